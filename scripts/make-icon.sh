@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders the application icon res/Tappadoo.ico (16, 24, 32, 48, 64, 128 and 256 pixels) from the drawings in
+# res/icon/. The .ico is kept in the repository, so only a change of the drawings needs this script and
+# ImageMagick. Both drawings are rendered large with ImageMagick's own SVG renderer (the same result on every
+# machine, whatever SVG libraries are installed) and scaled down for each size.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+render() {  # drawing, output: 768 x 768 with a transparent background
+    convert -background none -density 288 "MSVG:$1" -depth 8 "$2"
+}
+render res/icon/Tappadoo.svg "$work/large.png"
+render res/icon/Tappadoo-small.svg "$work/small.png"
+
+frames=()
+for size in 16 24 32 48 64 128 256; do
+    source="$work/large.png"
+    [ "$size" -le 24 ] && source="$work/small.png"
+    convert "$source" -filter Lanczos -resize "${size}x${size}" -depth 8 "$work/$size.png"
+    frames+=("$work/$size.png")
+done
+
+convert "${frames[@]}" -define png:exclude-chunks=date,time res/Tappadoo.ico
+identify res/Tappadoo.ico

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test. Ends with one summary line in
+# CTest's form covering all configurations.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+total=0
+failed=0
+summary() {
+  local log=$1 line
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1)); total=$((total + 1)); return
+  fi
+  local f n
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  n=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+  failed=$((failed + f)); total=$((total + n))
+}
+
+for preset in default asan tsan; do
+  echo "== configure, build and test: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  log=$(mktemp)
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || true
+  summary "$log"
+  rm -f "$log"
+done
+
+passed=$((total - failed))
+pct=0
+[ "$total" -gt 0 ] && pct=$((passed * 100 / total))
+echo
+echo "== all configurations"
+echo "${pct}% tests passed, ${failed} tests failed out of ${total}"
+[ "$failed" -eq 0 ] && [ "$total" -gt 0 ]

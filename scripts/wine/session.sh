@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# A Wine test session: a private X server (Xvfb, 1920x1080x24, on a free display from :50 to :99) and a private
+# Wine prefix whose virtual desktop fills that screen, with Wine's server kept running so that later Wine
+# commands start fast and leave nothing behind that holds their output open.
+#
+#   session.sh start [DIR]   create the session in DIR (default: the CTest run's own folder, see below)
+#   session.sh stop [DIR]    end everything the session started and delete DIR
+#   session.sh env [DIR]     print the session's environment as shell assignments
+#   session.sh reap          stop the CTest sessions whose CTest run has ended (after an interrupted run)
+#
+# Without DIR the session belongs to the calling CTest run: CTest starts every test directly, so the parent
+# process id of a test is the id of the CTest run, and the fixture's setup, its tests (through run.sh) and its
+# cleanup all find the same folder without sharing anything else.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+sessions_root=${TMPDIR:-/tmp}/tappadoo-wine-sessions
+screen_size=1920x1080
+
+ctest_session_dir() { echo "$sessions_root/ctest-$PPID"; }
+
+start_xvfb() {  # dir: starts Xvfb on the first display that is free, writes display and xvfb.pid
+    local dir=$1 n pid
+    for n in $(seq 50 99); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        setsid Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
+        pid=$!
+        echo "$pid" >"$dir/xvfb.pid"
+        for _ in $(seq 100); do
+            if ! kill -0 "$pid" 2>/dev/null; then
+                break  # taken by someone else in the meantime: try the next one
+            fi
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                echo ":$n" >"$dir/display"
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$pid" 2>/dev/null || true
+        rm -f "$dir/xvfb.pid"
+    done
+    echo "session.sh: no free X display from :50 to :99" >&2
+    return 1
+}
+
+start() {
+    local dir=$1
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    echo $$ >"$dir/owner"
+    if ! start_xvfb "$dir"; then
+        stop "$dir"
+        return 1
+    fi
+    cat >"$dir/env" <<ENV
+export DISPLAY=$(cat "$dir/display")
+export WINEPREFIX=$dir/prefix
+ENV
+    (
+        source "$dir/env"
+        source "$here/env.sh"
+        bash "$here/prefix.sh" "$WINEPREFIX" "$screen_size"
+        # Keep the server and the desktop running for the whole session, started with their output in files:
+        # Wine's helper processes keep the output of the command that started them open.
+        setsid wineserver -p </dev/null >"$dir/wineserver.log" 2>&1
+        setsid wine cmd /c exit </dev/null >"$dir/warm-up.log" 2>&1
+    ) || {
+        echo "session.sh: the Wine prefix could not be created; see $dir" >&2
+        stop "$dir"
+        return 1
+    }
+    echo "session.sh: Wine session on display $(cat "$dir/display") in $dir"
+}
+
+stop() {
+    local dir=$1 pid
+    [ -d "$dir" ] || return 0
+    if [ -d "$dir/prefix" ]; then
+        WINEPREFIX="$dir/prefix" wineserver -k >/dev/null 2>&1 || true
+    fi
+    if [ -f "$dir/xvfb.pid" ]; then
+        pid=$(cat "$dir/xvfb.pid")
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+    fi
+    rm -rf "$dir"
+}
+
+reap() {
+    local dir pid
+    for dir in "$sessions_root"/ctest-*; do
+        [ -d "$dir" ] || continue
+        pid=${dir##*/ctest-}
+        if ! kill -0 "$pid" 2>/dev/null; then
+            stop "$dir"
+        fi
+    done
+}
+
+case ${1:-} in
+    start)
+        reap
+        start "${2:-$(ctest_session_dir)}"
+        ;;
+    stop) stop "${2:-$(ctest_session_dir)}" ;;
+    env) cat "${2:-$(ctest_session_dir)}/env" ;;
+    reap) reap ;;
+    *)
+        echo "usage: session.sh start|stop|env [DIR] | reap" >&2
+        exit 2
+        ;;
+esac

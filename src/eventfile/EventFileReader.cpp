@@ -1,0 +1,129 @@
+#include "eventfile/EventFileReader.h"
+
+#include <array>
+#include <fstream>
+#include <optional>
+
+#include "eventfile/EventFileMessages.h"
+#include "eventfile/EventLineParser.h"
+#include "eventfile/FileSystemPath.h"
+
+namespace tappadoo {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 16 * 1024;
+
+// Splits the byte stream into lines and hands each line's bytes to a fresh parser. A CR is held back until the
+// next byte shows whether it belongs to a CR LF end (or is the last byte of the file), both of which drop it.
+class LineReader {
+public:
+    explicit LineReader(CEventTable& table) : m_table(table) {}
+
+    // Returns a result once reading must stop (bad line or line limit); nothing while it may go on.
+    std::optional<LoadResult> Take(char byte) {
+        if (!m_inLine) {
+            m_inLine = true;
+            ++m_lineNumber;
+            m_parser = EventLineParser{};
+        }
+        if (byte == '\n') {
+            m_pendingCr = false;
+            return EndLine();
+        }
+        if (m_pendingCr) {
+            m_pendingCr = false;
+            if (auto stop = Feed('\r')) {
+                return stop;
+            }
+        }
+        if (byte == '\r') {
+            m_pendingCr = true;
+            return std::nullopt;
+        }
+        return Feed(byte);
+    }
+
+    // The data has ended: a last line without a line end still counts.
+    LoadResult EndOfData() {
+        if (m_inLine) {
+            if (auto stop = EndLine()) {
+                return *stop;
+            }
+        }
+        return LoadResult{};
+    }
+
+private:
+    std::optional<LoadResult> Feed(char byte) {
+        if (auto error = m_parser.Take(byte)) {
+            return Bad(*error);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<LoadResult> EndLine() {
+        m_inLine = false;
+        CLICK_EVENT event;
+        if (auto error = m_parser.Finish(event)) {
+            return Bad(*error);
+        }
+        m_table.AddEvent(event);
+        if (m_lineNumber >= LOAD_LINE_LIMIT) {
+            return LoadResult{};  // lines after the limit are not read
+        }
+        return std::nullopt;
+    }
+
+    LoadResult Bad(const LineError& error) const {
+        return LoadResult{LoadStatus::BadLine, FormatLineMessage(error.fault, error.item, m_lineNumber)};
+    }
+
+    CEventTable& m_table;
+    EventLineParser m_parser;
+    int m_lineNumber = 0;
+    bool m_inLine = false;
+    bool m_pendingCr = false;
+};
+
+}  // namespace
+
+LoadResult ReadEventLines(std::istream& in, CEventTable& table) {
+    LineReader lines(table);
+    std::array<char, kChunkBytes> chunk;
+    for (;;) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < got; ++i) {
+            if (auto stop = lines.Take(chunk[i])) {
+                return *stop;
+            }
+        }
+        if (in.bad()) {
+            return LoadResult{LoadStatus::ReadFailed, L""};
+        }
+        if (!in) {
+            return lines.EndOfData();  // a short read: the end of the data
+        }
+    }
+}
+
+LoadResult ReadEventFile(const std::wstring& path, CEventTable& table) {
+    const auto fsPath = ToFileSystemPath(path);
+    if (!fsPath) {
+        return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
+    }
+    // Reading only: a read-only file or one another program has open loads as well.
+    std::ifstream in(*fsPath, std::ios::in | std::ios::binary);
+    if (!in.is_open()) {
+        return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
+    }
+    table.Clear();
+    LoadResult result = ReadEventLines(in, table);
+    if (result.status == LoadStatus::ReadFailed) {
+        result.message = FormatReadFailure(path);
+    }
+    return result;
+}
+
+}  // namespace tappadoo

@@ -1,0 +1,32 @@
+#pragma once
+// The cell texts of the event list.
+#include <cstdint>
+#include <string>
+
+namespace tappadoo {
+
+// Single-precision factors between pixels and normalised coordinates: 65535 / screen width and
+// 65535 / screen height. Also keeps the screen size for the pixel-centre conversion of clicks.
+struct ScreenScale {
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    int width = 1;
+    int height = 1;
+
+    static ScreenScale ForScreen(int widthPixels, int heightPixels);
+};
+
+// "%02d:%02d:%02d.%03d" of the time of day of `ticks` read as a file time (ticks since 1601), or
+// "--:--:--.---" for values at or above 2^63.
+std::wstring FormatElapsed(std::int64_t ticks);
+// "LeftClick ", "RightClick", "End", or empty for other values.
+std::wstring FormatEventType(int type);
+// "%5d" of the stored coordinate divided by the factor in single precision, truncated toward zero.
+std::wstring FormatScreenX(int x, const ScreenScale& scale);
+std::wstring FormatScreenY(int y, const ScreenScale& scale);
+
+// Normalised value of a clicked pixel: the centre of the pixel's span, floor((2p + 1) * 65536 / (2 * extent)),
+// so that absolute input of the value lands on the same pixel. Saturates at the int range.
+int PixelToNormalised(std::int32_t pixel, int extentPixels);
+
+}  // namespace tappadoo
