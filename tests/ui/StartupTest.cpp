@@ -1,0 +1,110 @@
+// Start-up: the command line's file and interval, and the automatic start.
+#include <gtest/gtest.h>
+
+#include "app/TappadooApp.h"
+#include "ui/DialogFixture.h"
+
+namespace tappadoo::testing {
+namespace {
+
+constexpr Ticks kMs = kTicksPerMillisecond;
+
+class Startup : public DialogFixture {
+protected:
+    void AutoStart(const std::wstring& file, int interval) {
+        dlg->m_strAutoFile = file;
+        dlg->m_nAutoInterval = interval;
+        Open();
+    }
+};
+
+TEST_F(Startup, AutomaticStartPlaysOnceWithTheMainWindowShown) {
+    Main();  // nothing open yet
+    const std::wstring path = WriteFile("auto.me", "0,100,100,1000000\r\n2,0,0,5000000\r\n");
+    AutoStart(path, 3);  // any non-zero interval; the Repeat box is unchecked
+    EXPECT_EQ(dlg->m_nState, STATE_PLAYING);
+    EXPECT_TRUE(Main().IsVisible());
+    EXPECT_TRUE(Progress().IsVisible());
+    EXPECT_EQ(CommandsEnabled(), std::vector<bool>(6, false));
+    EXPECT_EQ(dlg->m_nInterval, 0);
+    RunUntilIdle(2 * kTicksPerSecond);
+    EXPECT_EQ(dlg->m_nState, STATE_IDLE);
+    EXPECT_EQ(fake.mouse.Count(), 3u);
+    RunFor(10 * kTicksPerSecond);
+    EXPECT_EQ(fake.mouse.Count(), 3u);
+    EXPECT_TRUE(fake.messageBox.shown.empty());
+}
+
+struct QuietCase {
+    const char* name;
+    std::string content;  // empty: missing file
+    int interval;
+    int rows;
+    const wchar_t* message;  // shown by the Play check, or null
+};
+
+class QuietStart : public Startup, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietStart, OpensIdle) {
+    const QuietCase& c = GetParam();
+    const std::wstring path = c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
+    AutoStart(path, c.interval);
+    EXPECT_EQ(dlg->m_nState, STATE_IDLE);
+    EXPECT_TRUE(Main().IsVisible());
+    EXPECT_FALSE(Progress().IsVisible());
+    EXPECT_EQ(dlg->EventCount(), c.rows);
+    if (c.message == nullptr) {
+        EXPECT_TRUE(fake.messageBox.shown.empty());
+    } else {
+        ASSERT_EQ(fake.messageBox.shown.size(), 1u);
+        EXPECT_EQ(fake.messageBox.shown[0].text, c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietStart,
+    ::testing::Values(QuietCase{"missing_file", "", 3, 0, nullptr},
+                      QuietCase{"faulty_line", "0,1,1,100\r\n0,2,2,200\r\nbad\r\n", 3, 2, nullptr},
+                      QuietCase{"one_event", "2,0,0,100\r\n", 3, 1, L"イベントが記録されていません！"},
+                      QuietCase{"interval_zero", "0,1,1,100\r\n2,0,0,200\r\n", 0, 0, nullptr}),
+    [](const ::testing::TestParamInfo<QuietCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Startup, InitInstanceHandsTheCommandLineToTheWindowAndEndsAfterIt) {
+    const std::wstring path = WriteFile("cmd.me", "0,100,100,1000000\r\n2,0,0,5000000\r\n");
+    const std::wstring commandLine = L"\"C:\\Tappadoo\\Tappadoo.exe\" /File " + path + L" /Interval -2";
+    bool ranModal = false;
+    fake.windows.modalScript = [&](fakes::FakeWindow& main) {
+        ranModal = true;
+        // -2 is not 0: the file was loaded and is playing.
+        EXPECT_EQ(main.List(IDC_EVENT_LIST).RowCount(), 2);
+        EXPECT_TRUE(fake.windows.progress->IsVisible());
+        EXPECT_EQ(fake.windows.progress->caption, L"Playing");
+        // The user closes the window while it plays.
+    };
+    CTappadooApp app(fake.platform);
+    EXPECT_FALSE(app.InitInstance(commandLine.c_str()));
+    EXPECT_TRUE(ranModal);
+    EXPECT_EQ(fake.windows.modalRuns, 1);
+    EXPECT_EQ(fake.windows.main, nullptr);
+    EXPECT_FALSE(fake.tray.present);
+    fake.clock.AdvanceBy(10 * kTicksPerSecond);
+    EXPECT_EQ(fake.mouse.Count(), 0u);
+    (void)kMs;
+}
+
+TEST_F(Startup, InitInstanceWithoutArgumentsStartsIdle) {
+    for (const wchar_t* commandLine : {L"Tappadoo.exe", L"\"C:\\Program Files\\Tappadoo\\Tappadoo.exe\"",
+                                       static_cast<const wchar_t*>(nullptr)}) {
+        fake.windows.modalScript = [&](fakes::FakeWindow& main) {
+            EXPECT_EQ(main.List(IDC_EVENT_LIST).RowCount(), 0);
+            EXPECT_FALSE(fake.windows.progress->IsVisible());
+        };
+        CTappadooApp app(fake.platform);
+        EXPECT_FALSE(app.InitInstance(commandLine));
+    }
+    EXPECT_EQ(fake.windows.modalRuns, 3);
+    EXPECT_TRUE(fake.messageBox.shown.empty());
+}
+
+}  // namespace
+}  // namespace tappadoo::testing
