@@ -54,7 +54,7 @@ class RecordingInjector : public IMouseInput {
 public:
     explicit RecordingInjector(const IClock& clock) : m_clock(clock) {}
     void Send(std::uint32_t flags, int, int) override {
-        if (flags == MOUSE_MOVE_ABSOLUTE) {
+        if (flags == kMouseMoveAbsolute) {
             std::lock_guard lock(m_mutex);
             m_moves.push_back(m_clock.Now());
         }

@@ -1,6 +1,6 @@
 #include "eventfile/EventFileReader.h"
 
-#include <array>
+#include <exception>
 #include <fstream>
 #include <optional>
 
@@ -12,10 +12,26 @@ namespace tappadoo {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 16 * 1024;
+enum class Input { Byte, End, Failed };
 
-// Splits the byte stream into lines and hands each line's bytes to a fresh parser. A CR is held back until the
-// next byte shows whether it belongs to a CR LF end (or is the last byte of the file), both of which drop it.
+// Takes the next byte. The file buffer reports a failed read by throwing; that becomes Failed here.
+Input NextByte(std::streambuf& in, char& byte) {
+    std::streambuf::int_type next;
+    try {
+        next = in.sbumpc();
+    } catch (const std::exception&) {
+        return Input::Failed;
+    }
+    if (std::streambuf::traits_type::eq_int_type(next, std::streambuf::traits_type::eof())) {
+        return Input::End;
+    }
+    byte = std::streambuf::traits_type::to_char_type(next);
+    return Input::Byte;
+}
+
+// Splits the byte stream into lines and hands each line's bytes to a fresh parser. A CR is held back until
+// the next byte shows whether it belongs to a CR LF end (or is the last byte of the file), both of which drop
+// it.
 class LineReader {
 public:
     explicit LineReader(CEventTable& table) : m_table(table) {}
@@ -88,22 +104,20 @@ private:
 
 }  // namespace
 
-LoadResult ReadEventLines(std::istream& in, CEventTable& table) {
+LoadResult ReadEventLines(std::streambuf& in, CEventTable& table) {
     LineReader lines(table);
-    std::array<char, kChunkBytes> chunk;
     for (;;) {
-        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        for (std::size_t i = 0; i < got; ++i) {
-            if (auto stop = lines.Take(chunk[i])) {
-                return *stop;
-            }
+        char byte = 0;
+        switch (NextByte(in, byte)) {
+            case Input::End:
+                return lines.EndOfData();
+            case Input::Failed:
+                return LoadResult{LoadStatus::ReadFailed, L""};
+            case Input::Byte:
+                break;
         }
-        if (in.bad()) {
-            return LoadResult{LoadStatus::ReadFailed, L""};
-        }
-        if (!in) {
-            return lines.EndOfData();  // a short read: the end of the data
+        if (auto stop = lines.Take(byte)) {
+            return *stop;
         }
     }
 }
@@ -114,12 +128,12 @@ LoadResult ReadEventFile(const std::wstring& path, CEventTable& table) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
     // Reading only: a read-only file or one another program has open loads as well.
-    std::ifstream in(*fsPath, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
+    std::filebuf file;
+    if (file.open(*fsPath, std::ios::in | std::ios::binary) == nullptr) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
     table.Clear();
-    LoadResult result = ReadEventLines(in, table);
+    LoadResult result = ReadEventLines(file, table);
     if (result.status == LoadStatus::ReadFailed) {
         result.message = FormatReadFailure(path);
     }

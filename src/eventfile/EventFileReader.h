@@ -1,6 +1,6 @@
 #pragma once
 // Reads an event file into the event table: one "type,x,y,time" line per event.
-#include <istream>
+#include <streambuf>
 #include <string>
 
 #include "events/EventTable.h"
@@ -24,8 +24,8 @@ struct LoadResult {
 LoadResult ReadEventFile(const std::wstring& path, CEventTable& table);
 
 // Appends the events of the lines of `in` (LF or CR LF ends, the last line may lack one) until its end, the
-// first bad line or LOAD_LINE_LIMIT lines. Memory use does not grow with the length of a line. For
-// ReadFailed (the stream went bad) the message is left empty: only the caller can name the file.
-LoadResult ReadEventLines(std::istream& in, CEventTable& table);
+// first bad line or LOAD_LINE_LIMIT lines. Memory use does not grow with the length of a line. A read that
+// fails (the buffer throws) gives ReadFailed with an empty message: only the caller can name the file.
+LoadResult ReadEventLines(std::streambuf& in, CEventTable& table);
 
 }  // namespace tappadoo

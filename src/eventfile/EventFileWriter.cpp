@@ -43,12 +43,11 @@ private:
 // A name beside the target that no file has yet, so a crash or a failure never touches the target itself.
 std::optional<fs::path> FreeTemporaryPath(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    const auto seed = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto seed =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::array<char, 32> tag{};
-        const auto end =
-            std::to_chars(tag.data(), tag.data() + tag.size(), seed + ++counter, 16).ptr;
+        const auto end = std::to_chars(tag.data(), tag.data() + tag.size(), seed + ++counter, 16).ptr;
         fs::path candidate = target;
         candidate += ".";
         candidate += std::string(tag.data(), end);
@@ -59,6 +58,17 @@ std::optional<fs::path> FreeTemporaryPath(const fs::path& target) {
         }
     }
     return std::nullopt;
+}
+
+// A file already at the target must be one we could open for writing, as if it were written in place: a
+// read-only file, a folder or a file another program holds is reported as not openable and left alone.
+bool TargetCanBeWritten(const fs::path& target) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) {
+        return true;  // creating the new file decides
+    }
+    std::filebuf probe;
+    return probe.open(target, std::ios::out | std::ios::app | std::ios::binary) != nullptr;
 }
 
 void RemoveQuietly(const fs::path& file) {
@@ -132,7 +142,7 @@ SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table) {
 
 SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table, const FileBufferWrapper& wrap) {
     const auto target = ToFileSystemPath(path);
-    const auto temporary = target ? FreeTemporaryPath(*target) : std::nullopt;
+    const auto temporary = target && TargetCanBeWritten(*target) ? FreeTemporaryPath(*target) : std::nullopt;
     if (!temporary) {
         return Failure(SaveStatus::OpenFailed, path);
     }

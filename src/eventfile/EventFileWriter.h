@@ -30,7 +30,9 @@ using FileBufferWrapper = std::function<std::unique_ptr<std::streambuf>(std::str
 
 // Writes the table to a new file beside `path` and, only when every write, the flush and the close have
 // succeeded, puts it in place of `path`. On any failure the file at `path` is left as it was and the new one
-// is removed. Messages: the open error text, the write error text, or a file error naming `path`.
+// is removed. An existing file at `path` that cannot be opened for writing (read-only, a folder, held by
+// another program) gives OpenFailed. Messages: the open error text, the write error text, or a file error
+// naming `path`.
 SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table);
 SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table, const FileBufferWrapper& wrap);
 

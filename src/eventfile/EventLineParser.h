@@ -46,8 +46,8 @@ public:
 private:
     static constexpr int kTimeField = 3;
 
-    int m_field = 0;             // 0-based item being read
-    bool m_ignoreRest = false;   // the time ended at a comma: the rest of the line is ignored
+    int m_field = 0;            // 0-based item being read
+    bool m_ignoreRest = false;  // the time ended at a comma: the rest of the line is ignored
     DecimalField m_value;
     CLICK_EVENT m_event;
 };

@@ -1,13 +1,13 @@
 #pragma once
-// Paths reach the core as wide text; the file streams take std::filesystem::path, which converts it.
+// Paths reach the core as wide text; the file streams take std::filesystem::path.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace tappadoo {
 
-// The path named by `text`, or nothing when the text cannot be converted (for example a lone surrogate on a
-// system whose paths are bytes), which callers treat like a file that cannot be opened.
+// The path named by `text` (stored as UTF-8 where paths are bytes), or nothing when the text is not valid
+// Unicode, which callers treat like a file that cannot be opened.
 std::optional<std::filesystem::path> ToFileSystemPath(const std::wstring& text);
 
 }  // namespace tappadoo

@@ -7,9 +7,9 @@ inline constexpr int EVENT_LEFT_CLICK = 0;
 inline constexpr int EVENT_RIGHT_CLICK = 1;
 inline constexpr int EVENT_END = 2;
 
-inline constexpr int EVENT_CAPACITY = 256;       // slots of the table
-inline constexpr int RECORD_CLICK_LIMIT = 255;   // clicks a recording takes; the end marker fills slot 256
-inline constexpr int LOAD_LINE_LIMIT = 256;      // lines the file reader reads
+inline constexpr int EVENT_CAPACITY = 256;      // slots of the table
+inline constexpr int RECORD_CLICK_LIMIT = 255;  // clicks a recording takes; the end marker fills slot 256
+inline constexpr int LOAD_LINE_LIMIT = 256;     // lines the file reader reads
 inline constexpr std::uint64_t DUPLICATE_TICKS = 2'000'000;  // 200 ms
 
 // One recorded click or the end marker.

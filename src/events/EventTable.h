@@ -14,8 +14,8 @@ public:
     // `scale` converts stored coordinates for display; it must outlive the table.
     explicit CEventTable(const ScreenScale& scale);
 
-    // The list that shows the rows (null: none yet, rows are not shown and row texts are empty). The list must
-    // stay valid until it is detached or the table is destroyed.
+    // The list that shows the rows (null: none yet, rows are not shown and row texts are empty). The list
+    // must stay valid until it is detached or the table is destroyed.
     void AttachList(IListView* list) { m_list = list; }
 
     // Appends `e` unless it repeats the last event (same type and position, less than DUPLICATE_TICKS later,

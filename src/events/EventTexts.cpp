@@ -87,9 +87,13 @@ std::wstring FormatEventType(int type) {
     }
 }
 
-std::wstring FormatScreenX(int x, const ScreenScale& scale) { return FormatScreen(x, scale.m_fScaleX); }
+std::wstring FormatScreenX(int x, const ScreenScale& scale) {
+    return FormatScreen(x, scale.m_fScaleX);
+}
 
-std::wstring FormatScreenY(int y, const ScreenScale& scale) { return FormatScreen(y, scale.m_fScaleY); }
+std::wstring FormatScreenY(int y, const ScreenScale& scale) {
+    return FormatScreen(y, scale.m_fScaleY);
+}
 
 int PixelToNormalised(std::int32_t pixel, int extentPixels) {
     const std::int64_t extent = extentPixels < 1 ? 1 : extentPixels;

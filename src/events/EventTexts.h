@@ -25,8 +25,9 @@ std::wstring FormatEventType(int type);
 std::wstring FormatScreenX(int x, const ScreenScale& scale);
 std::wstring FormatScreenY(int y, const ScreenScale& scale);
 
-// Normalised value of a clicked pixel: the centre of the pixel's span, floor((2p + 1) * 65536 / (2 * extent)),
-// so that absolute input of the value lands on the same pixel. Saturates at the int range.
+// Normalised value of a clicked pixel: the centre of the pixel's span, floor((2p + 1) * 65536 / (2 * W)) for
+// an extent of W pixels, so that absolute input of the value lands on the same pixel. Saturates at the int
+// range; an extent below one pixel counts as one.
 int PixelToNormalised(std::int32_t pixel, int extentPixels);
 
 }  // namespace tappadoo

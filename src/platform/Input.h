@@ -17,16 +17,16 @@ public:
 };
 
 // Flag values of a mouse-input call.
-inline constexpr std::uint32_t MOUSE_MOVE_ABSOLUTE = 0x8001;
-inline constexpr std::uint32_t MOUSE_LEFT_DOWN = 0x0002;
-inline constexpr std::uint32_t MOUSE_LEFT_UP = 0x0004;
-inline constexpr std::uint32_t MOUSE_RIGHT_DOWN = 0x0008;
-inline constexpr std::uint32_t MOUSE_RIGHT_UP = 0x0010;
+inline constexpr std::uint32_t kMouseMoveAbsolute = 0x8001;
+inline constexpr std::uint32_t kMouseLeftDown = 0x0002;
+inline constexpr std::uint32_t kMouseLeftUp = 0x0004;
+inline constexpr std::uint32_t kMouseRightDown = 0x0008;
+inline constexpr std::uint32_t kMouseRightUp = 0x0010;
 
 class IMouseInput {
 public:
     virtual ~IMouseInput() = default;
-    // One input call: for MOUSE_MOVE_ABSOLUTE, x and y are normalised (0..65535 over the primary screen);
+    // One input call: for kMouseMoveAbsolute, x and y are normalised (0..65535 over the primary screen);
     // otherwise they are 0. Safe from any thread.
     virtual void Send(std::uint32_t flags, int x, int y) = 0;
 };

@@ -116,18 +116,18 @@ void CPlayback::Inject(const CLICK_EVENT& e) {
     std::uint32_t down = 0;
     std::uint32_t up = 0;
     if (e.type == EVENT_LEFT_CLICK) {
-        down = MOUSE_LEFT_DOWN;
-        up = MOUSE_LEFT_UP;
+        down = kMouseLeftDown;
+        up = kMouseLeftUp;
     } else if (e.type == EVENT_RIGHT_CLICK) {
-        down = MOUSE_RIGHT_DOWN;
-        up = MOUSE_RIGHT_UP;
+        down = kMouseRightDown;
+        up = kMouseRightUp;
     } else {
         return;
     }
     if (m_aborted) {
         return;
     }
-    m_platform.mouse.Send(MOUSE_MOVE_ABSOLUTE, e.x, e.y);
+    m_platform.mouse.Send(kMouseMoveAbsolute, e.x, e.y);
     m_platform.mouse.Send(down, 0, 0);
     m_platform.mouse.Send(up, 0, 0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 #include <string>
 
@@ -77,7 +78,7 @@ TEST(FormatScreen, DividesByTheFactorAndTruncatesTowardZero) {
         {65500, 65474, L" 1918", L" 1078"},
         {0, 0, L"    0", L"    0"},
         {65535, 65535, L" 1920", L" 1080"},
-        {-3413, -12136, L"  -99", L" -199"},  // left of or above the primary screen
+        {-3413, -12136, L"  -99", L" -199"},           // left of or above the primary screen
         {kIntMax, kIntMax, L"62915520", L"35389980"},  // wider than five characters: not cut
     };
     for (const auto& c : cases) {
@@ -93,6 +94,12 @@ TEST(FormatScreen, SaturatesWhereTheQuotientLeavesTheIntRange) {
     EXPECT_EQ(FormatScreenY(kIntMin, huge), L"-2147483648");
 }
 
+std::wstring Printf5d(int value) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%5d", value);
+    return text;
+}
+
 // Replay puts normalised n on pixel floor(n * W / 65536), the mapping of absolute mouse input.
 std::int64_t ReplayPixel(int normalised, int extent) {
     const std::int64_t scaled = std::int64_t{normalised} * extent;
@@ -105,16 +112,12 @@ TEST(PixelToNormalised, EveryPixelOfTheScreenIsShownAndReplayedWhereItWasClicked
         const int n = PixelToNormalised(x, 1920);
         ASSERT_GE(n, 0);
         ASSERT_LE(n, 65535);
-        ASSERT_EQ(FormatScreenX(n, scale), (x < 10 ? L"    " : x < 100 ? L"   " : x < 1000 ? L"  " : L" ") +
-                                               std::to_wstring(x))
-            << "column " << x;
+        ASSERT_EQ(FormatScreenX(n, scale), Printf5d(x)) << "column " << x;
         ASSERT_EQ(ReplayPixel(n, 1920), x) << "column " << x;
     }
     for (int y = 0; y < 1080; ++y) {
         const int n = PixelToNormalised(y, 1080);
-        ASSERT_EQ(FormatScreenY(n, scale), (y < 10 ? L"    " : y < 100 ? L"   " : y < 1000 ? L"  " : L" ") +
-                                               std::to_wstring(y))
-            << "row " << y;
+        ASSERT_EQ(FormatScreenY(n, scale), Printf5d(y)) << "row " << y;
         ASSERT_EQ(ReplayPixel(n, 1080), y) << "row " << y;
     }
 }

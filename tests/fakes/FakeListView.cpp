@@ -27,7 +27,9 @@ void FakeListView::DeleteAllRows() {
     ++m_deleteAllCalls;
 }
 
-void FakeListView::EnsureVisible(int row) { m_ensureVisible.push_back(row); }
+void FakeListView::EnsureVisible(int row) {
+    m_ensureVisible.push_back(row);
+}
 
 std::wstring FakeListView::GetCell(int row, int column) const {
     if (!HasRow(row) || column < 0) {
@@ -41,7 +43,9 @@ void FakeListView::InsertCenteredColumn(int column, const std::wstring& title, i
     m_columns.push_back(Column{column, title, widthPixels});
 }
 
-void FakeListView::SetFullRowSelectOnly() { m_fullRowSelectOnly = true; }
+void FakeListView::SetFullRowSelectOnly() {
+    m_fullRowSelectOnly = true;
+}
 
 std::vector<std::wstring> FakeListView::Row(int row) const {
     return HasRow(row) ? m_rows[static_cast<std::size_t>(row)] : std::vector<std::wstring>{};

@@ -1,6 +1,6 @@
 #pragma once
-// An in-memory list view: keeps rows of cells as a report-style list would, and records what the program asked
-// of it (columns, style, scrolling) so tests can check it.
+// An in-memory list view: keeps rows of cells as a report-style list would, and records what the program
+// asked of it (columns, style, scrolling) so tests can check it.
 #include <string>
 #include <vector>
 

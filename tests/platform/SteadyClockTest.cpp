@@ -33,12 +33,13 @@ TEST(SteadyClock, WaitsUntilTheDeadlineAndCancelEndsEveryWait) {
 
 TEST(SteadyClock, CountsHundredsOfNanoseconds) {
     SteadyClock clock;
-    const Ticks before = clock.Now();
+    // The clock's interval lies inside the real one measured around it.
     const auto realBefore = std::chrono::steady_clock::now();
+    const Ticks before = clock.Now();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const Ticks elapsed = clock.Now() - before;
     const auto realElapsed = std::chrono::steady_clock::now() - realBefore;
-    const auto realTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(realElapsed).count() / 100;
+    const auto realTicks = (std::chrono::duration_cast<std::chrono::nanoseconds>(realElapsed).count() + 99) / 100;
     EXPECT_GE(elapsed, 50 * kTicksPerMillisecond);
     EXPECT_LE(elapsed, static_cast<Ticks>(realTicks));
 }

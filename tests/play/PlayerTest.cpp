@@ -37,14 +37,14 @@ protected:
         const auto sent = fake.mouse.Sent();
         std::vector<Click> clicks;
         for (std::size_t i = 0; i + 2 < sent.size() + 2 && i < sent.size(); i += 3) {
-            EXPECT_EQ(sent[i].flags, MOUSE_MOVE_ABSOLUTE);
+            EXPECT_EQ(sent[i].flags, kMouseMoveAbsolute);
             EXPECT_LT(i + 2, sent.size());
             if (i + 2 >= sent.size()) {
                 break;
             }
-            const bool left = sent[i + 1].flags == MOUSE_LEFT_DOWN;
-            EXPECT_EQ(sent[i + 1].flags, left ? MOUSE_LEFT_DOWN : MOUSE_RIGHT_DOWN);
-            EXPECT_EQ(sent[i + 2].flags, left ? MOUSE_LEFT_UP : MOUSE_RIGHT_UP);
+            const bool left = sent[i + 1].flags == kMouseLeftDown;
+            EXPECT_EQ(sent[i + 1].flags, left ? kMouseLeftDown : kMouseRightDown);
+            EXPECT_EQ(sent[i + 2].flags, left ? kMouseLeftUp : kMouseRightUp);
             EXPECT_EQ(sent[i + 1].at, sent[i].at);  // three calls without pauses
             EXPECT_EQ(sent[i + 2].at, sent[i].at);
             clicks.push_back({sent[i + 1].flags, sent[i].x, sent[i].y, sent[i].at});
@@ -67,7 +67,7 @@ TEST_F(Player, OnePassFiresAtTheMomentAndReturnsToIdleAfterTheEndMarker) {
     RunFor(400 * kMs);
     const auto clicks = Clicks();
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0].down, MOUSE_LEFT_DOWN);
+    EXPECT_EQ(clicks[0].down, kMouseLeftDown);
     EXPECT_EQ(clicks[0].x, 3430);
     EXPECT_EQ(clicks[0].y, 12166);
     // Due as soon as the elapsed time is greater than the event's time: one tick after it, not on a poll grid.
@@ -95,7 +95,7 @@ TEST_F(Player, EachEventKeepsItsMomentFromThePassStart) {
     const auto clicks = Clicks();
     ASSERT_EQ(clicks.size(), 3u);
     EXPECT_EQ(clicks[0].at - playStart, 1'000'001u);
-    EXPECT_EQ(clicks[1].down, MOUSE_RIGHT_DOWN);
+    EXPECT_EQ(clicks[1].down, kMouseRightDown);
     // 50 us after the first, but every fired event is followed by a 10 ms pause.
     EXPECT_EQ(clicks[1].at - playStart, 1'000'001u + 10 * kMs);
     EXPECT_EQ(clicks[2].at - playStart, 3'000'001u);

@@ -116,13 +116,14 @@ TEST_F(FileCommands, SaveAndPlayRefuseATableWithOneEvent) {
 TEST_F(FileCommands, SaveFailureKeepsTheOldFileAndWarns) {
     Open();
     RecordClicks({{10, 10}});
-    // The chosen name is taken by a folder: nothing can replace it.
+    // The chosen name is taken by a folder, which cannot be written.
     const std::filesystem::path taken = folder / "taken.me";
     std::filesystem::create_directory(taken);
     fake.fileDialogs.answers.push_back(taken.wstring());
     ASSERT_TRUE(Main().Click(IDC_SAVE));
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    EXPECT_NE(fake.messageBox.shown[0].text.find(taken.wstring()), std::wstring::npos);
+    EXPECT_EQ(fake.messageBox.shown[0].text, L"ファイルオープンエラー");
+    EXPECT_EQ(fake.messageBox.shown[0].caption, L"警告");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     // No temporary file is left beside it.
     int files = 0;

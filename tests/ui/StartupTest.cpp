@@ -19,7 +19,6 @@ protected:
 };
 
 TEST_F(Startup, AutomaticStartPlaysOnceWithTheMainWindowShown) {
-    Main();  // nothing open yet
     const std::wstring path = WriteFile("auto.me", "0,100,100,1000000\r\n2,0,0,5000000\r\n");
     AutoStart(path, 3);  // any non-zero interval; the Repeat box is unchecked
     EXPECT_EQ(dlg->m_nState, STATE_PLAYING);

@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <ios>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "eventfile/EventFileMessages.h"
+#include "eventfile/EventFileReader.h"
+#include "eventfile/TempFolder.h"
+#include "fakes/FakeListView.h"
+
+namespace tappadoo {
+namespace {
+
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+CLICK_EVENT Event(int type, int x, int y, std::int64_t time) {
+    return CLICK_EVENT{time, type, x, y};
+}
+
+std::vector<CLICK_EVENT> EventsOf(const CEventTable& table) {
+    std::vector<CLICK_EVENT> events(static_cast<std::size_t>(table.Count()));
+    for (int i = 0; i < table.Count(); ++i) {
+        table.GetEvent(i, &events[static_cast<std::size_t>(i)]);
+    }
+    return events;
+}
+
+// `count` valid lines with distinct positions, so the duplicate filter keeps them all.
+std::string ValidLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "0," + std::to_string(i) + ",100," + std::to_string(i * 1000) + "\r\n";
+    }
+    return text;
+}
+
+class EventFileReaderTest : public ::testing::Test {
+protected:
+    EventFileReaderTest() { table.AttachList(&list); }
+
+    LoadResult Load(const std::string& bytes) {
+        folder.Write("events.me", bytes);
+        return ReadEventFile(folder.WidePath(L"events.me"), table);
+    }
+
+    TempFolder folder;
+    ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
+    FakeListView list;
+    CEventTable table{scale};
+};
+
+struct BadFileCase {
+    const char* name;
+    std::string bytes;
+    int line;
+    LineFault fault;
+    int item;
+    int eventsLoaded;
+};
+
+TEST_F(EventFileReaderTest, TheFirstBadLineEndsReadingWithItsMessage) {
+    const BadFileCase cases[] = {
+        {"empty first line", "\r\n0,1,2,3\r\n", 1, LineFault::EndOfField, 1, 0},
+        {"no comma", "0123\r\n", 1, LineFault::EndOfField, 1, 0},
+        {"negative type without comma", "-1\r\n", 1, LineFault::EndOfField, 1, 0},
+        {"negative type", "-1,2,3,4\r\n", 1, LineFault::Value, 1, 0},
+        {"x without its end", "0,-5\r\n", 1, LineFault::EndOfField, 2, 0},
+        {"negative x", "0,-5,3,4\r\n", 1, LineFault::Value, 2, 0},
+        {"three fields", "0,1,2\r\n", 1, LineFault::EndOfField, 3, 0},
+        {"negative y without its end", "0,1,-2\r\n", 1, LineFault::EndOfField, 3, 0},
+        {"negative y", "0,1,-2,3\r\n", 1, LineFault::Value, 3, 0},
+        {"saturated negative x", "0,-99999999999,2,3\r\n", 1, LineFault::Value, 2, 0},
+        {"blank line in the middle", "0,1,2,10000000\r\n\r\n0,3,4,30000000\r\n", 2, LineFault::EndOfField, 1,
+         1},
+        {"two line ends at the end", "0,1,2,3\r\n1,1,2,3\r\n\r\n", 3, LineFault::EndOfField, 1, 2},
+        {"LF only, blank third line", "0,1,2,3\n1,1,2,3\n\n", 3, LineFault::EndOfField, 1, 2},
+        {"a lone CR after the last line end", "0,1,2,3\r\n\r", 2, LineFault::EndOfField, 1, 1},
+        {"bad line after a duplicate", "0,1,2,3\r\n0,1,2,3\r\n0,1\r\n", 3, LineFault::EndOfField, 2, 1},
+        {"bad 256th line", ValidLines(255) + "x\r\n", 256, LineFault::EndOfField, 1, 255},
+    };
+    for (const BadFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.bytes);
+        EXPECT_EQ(result.status, LoadStatus::BadLine);
+        EXPECT_EQ(result.message, FormatLineMessage(c.fault, c.item, c.line));
+        EXPECT_EQ(table.Count(), c.eventsLoaded);
+        EXPECT_EQ(list.RowCount(), c.eventsLoaded);
+    }
+}
+
+TEST(EventFileMessages, LineMessagesCarryTheLineNumber) {
+    EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 1, 2), L"データ読込異常（終端検索）[ 2行目 / 1項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::Value, 1, 7), L"データ読込異常（値変換）[ 7行目 / 1項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 2, 10),
+              L"データ読込異常（終端検索）[ 10行目 / 2項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::Value, 2, 1), L"データ読込異常（値変換）[ 1行目 / 2項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 3, 256),
+              L"データ読込異常（終端検索）[ 256行目 / 3項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::Value, 3, 3), L"データ読込異常（値変換）[ 3行目 / 3項目]");
+    EXPECT_EQ(FormatLineMessage(LineFault::Value, 4, 3), L"");
+}
+
+struct GoodLineCase {
+    const char* name;
+    std::string line;
+    CLICK_EVENT event;
+};
+
+TEST_F(EventFileReaderTest, ItemsAreReadLikeWcstolInBaseTen) {
+    const GoodLineCase cases[] = {
+        {"plain", "0,3413,12136,12345678", Event(0, 3413, 12136, 12345678)},
+        {"white space, signs and trailing text", " \t+12x,\v34 ,\f56abc,\r789zzz", Event(12, 34, 56, 789)},
+        {"empty items", ",,,", Event(0, 0, 0, 0)},
+        {"sign without digits", "-,- 1,+,-", Event(0, 0, 0, 0)},
+        {"minus zero is not negative", "-0,-0,-0,-0", Event(0, 0, 0, 0)},
+        {"five items: the fifth is ignored", "0,1,2,3,4", Event(0, 1, 2, 3)},
+        {"text after the fourth comma is ignored", "0,1,2,3,-,x,,", Event(0, 1, 2, 3)},
+        {"type 5 is kept", "5,100,200,1", Event(5, 100, 200, 1)},
+        {"negative time", "0,1,2,-5", Event(0, 1, 2, -5)},
+        {"time above 2^31 - 1", "0,1,2,3000000000", Event(0, 1, 2, 3000000000)},
+        {"32-bit items saturate", "99999999999,2147483648,4294967296,0", Event(kIntMax, kIntMax, kIntMax, 0)},
+        {"largest time", "0,0,0,9223372036854775807", Event(0, 0, 0, kInt64Max)},
+        {"time saturates high", "0,0,0,99999999999999999999999", Event(0, 0, 0, kInt64Max)},
+        {"smallest time", "0,0,0,-9223372036854775808", Event(0, 0, 0, kInt64Min)},
+        {"time saturates low", "0,0,0,-9223372036854775809", Event(0, 0, 0, kInt64Min)},
+        {"leading zeros", "0000000000000000000000000001,0,0,00000000000000000000000000000002",
+         Event(1, 0, 0, 2)},
+        {"a NUL stops a number",
+         std::string("1\0"
+                     "9,2,3,4",
+                     9),
+         Event(1, 2, 3, 4)},
+        {"a CR inside the line stops a number", "1,2,3,4\r5", Event(1, 2, 3, 4)},
+        {"bytes above ASCII stop a number", "1\xEF\xBC\x91,2,3,4\xFF", Event(1, 2, 3, 4)},
+    };
+    for (const GoodLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.line + "\r\n");
+        EXPECT_EQ(result.status, LoadStatus::Ok);
+        EXPECT_EQ(result.message, L"");
+        EXPECT_EQ(EventsOf(table), std::vector<CLICK_EVENT>{c.event});
+    }
+}
+
+TEST_F(EventFileReaderTest, AcceptsLfAndCrLfAndALastLineWithoutEnd) {
+    const std::vector<CLICK_EVENT> expected = {Event(0, 1, 2, 3), Event(1, 4, 5, 6), Event(2, 0, 0, 7)};
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", "0,1,2,3\r\n1,4,5,6\r\n2,0,0,7\r\n"},
+        {"LF", "0,1,2,3\n1,4,5,6\n2,0,0,7\n"},
+        {"no final line end", "0,1,2,3\r\n1,4,5,6\r\n2,0,0,7"},
+        {"final CR without LF", "0,1,2,3\r\n1,4,5,6\r\n2,0,0,7\r"},
+        {"mixed", "0,1,2,3\n1,4,5,6\r\n2,0,0,7"},
+        {"a CR before CR LF belongs to the line", "0,1,2,3\r\r\n1,4,5,6\r\r\n2,0,0,7\r\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.bytes);
+        EXPECT_EQ(result.status, LoadStatus::Ok);
+        EXPECT_EQ(EventsOf(table), expected);
+        EXPECT_EQ(list.RowCount(), 3);
+    }
+}
+
+TEST_F(EventFileReaderTest, AnEmptyFileLoadsNoEvents) {
+    table.AddEvent(Event(0, 1, 1, 1));
+    const LoadResult result = Load("");
+    EXPECT_EQ(result.status, LoadStatus::Ok);
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(list.RowCount(), 0);
+}
+
+TEST_F(EventFileReaderTest, ReadsAtMost256Lines) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        int events;
+    } cases[] = {
+        {"300 valid lines", ValidLines(300), 256},
+        {"a bad 257th line is not read", ValidLines(256) + "garbage\r\n", 256},
+        {"the 256th line without an end", ValidLines(255) + "1,1,1,1", 256},
+        // A dropped duplicate still counts as a line: the 257th line would have made 256 events.
+        {"duplicates count", "0,7,7,7\r\n0,7,7,7\r\n" + ValidLines(254) + "1,9,9,9\r\n", 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.bytes);
+        EXPECT_EQ(result.status, LoadStatus::Ok);
+        EXPECT_EQ(result.message, L"");
+        EXPECT_EQ(table.Count(), c.events);
+    }
+}
+
+TEST_F(EventFileReaderTest, AMissingFileLeavesTheTableUnchanged) {
+    table.AddEvent(Event(0, 1, 1, 1));
+    const LoadResult result = ReadEventFile(folder.WidePath(L"missing.me"), table);
+    EXPECT_EQ(result.status, LoadStatus::OpenFailed);
+    EXPECT_EQ(result.message, L"ファイルオープンエラー");
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(list.RowCount(), 1);
+}
+
+TEST_F(EventFileReaderTest, AReadOnlyFileLoads) {
+    folder.Write("readonly.me", "0,1,2,3\r\n2,0,0,4\r\n");
+    const auto file = folder.Path("readonly.me");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const LoadResult result = ReadEventFile(file.wstring(), table);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
+    EXPECT_EQ(table.Count(), 2);
+}
+
+#ifdef __linux__
+TEST_F(EventFileReaderTest, ARunningProgramCanBeOpenedForReading) {
+    // Permissions do not stop the superuser from writing; a running program cannot be opened for writing by
+    // anyone. Its bytes are no event file, but the open must succeed.
+    const LoadResult result = ReadEventFile(std::filesystem::read_symlink("/proc/self/exe").wstring(), table);
+    EXPECT_NE(result.status, LoadStatus::OpenFailed);
+}
+#endif
+
+TEST_F(EventFileReaderTest, AFolderIsNoEventFile) {
+    table.AddEvent(Event(0, 1, 1, 1));
+    const LoadResult result = ReadEventFile(folder.Root().wstring(), table);
+#ifdef _WIN32
+    EXPECT_EQ(result.status, LoadStatus::OpenFailed);
+#else
+    // Here a folder opens, and reading it fails.
+    EXPECT_EQ(result.status, LoadStatus::ReadFailed);
+    EXPECT_EQ(result.message,
+              L"ファイル " + folder.Root().wstring() + L" の読み込み中にエラーが発生しました。");
+    EXPECT_EQ(table.Count(), 0);
+#endif
+}
+
+TEST_F(EventFileReaderTest, JapaneseFileNamesWork) {
+    folder.Write(u8"記録 テスト.me", "0,1,2,3\r\n");
+    const LoadResult result = ReadEventFile(folder.WidePath(L"記録 テスト.me"), table);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
+    EXPECT_EQ(table.Count(), 1);
+}
+
+// Serves `data`, then fails the way a broken medium does.
+class BrokenInput : public std::streambuf {
+public:
+    explicit BrokenInput(std::string data) : m_data(std::move(data)) {
+        setg(m_data.data(), m_data.data(), m_data.data() + m_data.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string m_data;
+};
+
+TEST_F(EventFileReaderTest, AReadFailureKeepsTheEventsOfCompleteLines) {
+    BrokenInput buffer("0,1,2,3\r\n1,5,5,7\r\n0,9");
+    const LoadResult result = ReadEventLines(buffer, table);
+    EXPECT_EQ(result.status, LoadStatus::ReadFailed);
+    EXPECT_EQ(EventsOf(table), (std::vector<CLICK_EVENT>{Event(0, 1, 2, 3), Event(1, 5, 5, 7)}));
+}
+
+// Produces one enormous line without ever holding it: long runs of one byte between short fixed parts.
+class GeneratedInput : public std::streambuf {
+public:
+    struct Part {
+        std::string text;
+        std::size_t repeat = 1;
+    };
+    explicit GeneratedInput(std::vector<Part> parts) : m_parts(std::move(parts)) {}
+
+protected:
+    int_type underflow() override {
+        while (m_part < m_parts.size() && m_left == 0) {
+            if (m_started) {
+                ++m_part;
+            }
+            m_started = true;
+            if (m_part < m_parts.size()) {
+                m_left = m_parts[m_part].repeat;
+            }
+        }
+        if (m_part >= m_parts.size()) {
+            return traits_type::eof();
+        }
+        const std::string& text = m_parts[m_part].text;
+        const std::size_t copies = std::min<std::size_t>(m_left, 64 * 1024);
+        m_left -= copies;
+        if (text.size() == 1) {
+            m_chunk.assign(copies, text[0]);
+        } else {
+            m_chunk.clear();
+            for (std::size_t i = 0; i < copies; ++i) {
+                m_chunk += text;
+            }
+        }
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
+        return traits_type::to_int_type(m_chunk[0]);
+    }
+
+private:
+    std::vector<Part> m_parts;
+    std::size_t m_part = 0;
+    std::size_t m_left = 0;
+    bool m_started = false;
+    std::string m_chunk;
+};
+
+TEST_F(EventFileReaderTest, LinesOfManyMegabytesAreReadAsTheyStream) {
+    constexpr std::size_t kRun = 4 * 1024 * 1024;
+    GeneratedInput buffer(
+        {{" ", kRun}, {"1,"}, {"0", kRun}, {"42,3,"}, {"0", kRun}, {"7,"}, {"x", kRun}, {"\r\n2,0,0,8"}});
+    const LoadResult result = ReadEventLines(buffer, table);
+    EXPECT_EQ(result.status, LoadStatus::Ok);
+    EXPECT_EQ(EventsOf(table), (std::vector<CLICK_EVENT>{Event(1, 42, 3, 7), Event(2, 0, 0, 8)}));
+}
+
+// The reading rules applied the plain way, to whole lines held in memory, to check the streaming reader.
+std::int64_t ReferenceNumber(const std::string& field) {
+    return std::strtoll(field.c_str(), nullptr, 10);
+}
+
+int ReferenceInt(const std::string& field) {
+    const std::int64_t value = ReferenceNumber(field);
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), kIntMax));
+}
+
+LoadResult ReferenceLoad(const std::string& data, CEventTable& table) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < data.size();) {
+        const std::size_t lf = data.find('\n', start);
+        std::string line = data.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        if (lf == std::string::npos) {
+            break;
+        }
+        start = lf + 1;
+    }
+    const auto bad = [](LineFault fault, int item, int n) {
+        return LoadResult{LoadStatus::BadLine, FormatLineMessage(fault, item, n)};
+    };
+    for (std::size_t i = 0; i < lines.size() && i < LOAD_LINE_LIMIT; ++i) {
+        const std::string& line = lines[i];
+        const int n = static_cast<int>(i) + 1;
+        const std::size_t c1 = line.find(',');
+        if (c1 == std::string::npos) {
+            return bad(LineFault::EndOfField, 1, n);
+        }
+        CLICK_EVENT e;
+        e.type = ReferenceInt(line.substr(0, c1));
+        if (e.type < 0) {
+            return bad(LineFault::Value, 1, n);
+        }
+        const std::size_t c2 = line.find(',', c1 + 1);
+        if (c2 == std::string::npos) {
+            return bad(LineFault::EndOfField, 2, n);
+        }
+        e.x = ReferenceInt(line.substr(c1 + 1, c2 - c1 - 1));
+        if (e.x < 0) {
+            return bad(LineFault::Value, 2, n);
+        }
+        const std::size_t c3 = line.find(',', c2 + 1);
+        if (c3 == std::string::npos) {
+            return bad(LineFault::EndOfField, 3, n);
+        }
+        e.y = ReferenceInt(line.substr(c2 + 1, c3 - c2 - 1));
+        if (e.y < 0) {
+            return bad(LineFault::Value, 3, n);
+        }
+        const std::size_t c4 = line.find(',', c3 + 1);
+        e.time =
+            ReferenceNumber(line.substr(c3 + 1, c4 == std::string::npos ? std::string::npos : c4 - c3 - 1));
+        table.AddEvent(e);
+    }
+    return LoadResult{};
+}
+
+// Random bytes, biased toward what matters to the reader: digits, commas, signs, white space, line ends.
+std::string RandomData(std::mt19937& random) {
+    static const std::string kPieces[] = {",",
+                                          ",",
+                                          ",",
+                                          "\r\n",
+                                          "\n",
+                                          "\r",
+                                          "-",
+                                          "+",
+                                          " ",
+                                          "\t",
+                                          std::string(1, '\0'),
+                                          "0",
+                                          "7",
+                                          "123",
+                                          "2147483648",
+                                          "99999999999999999999",
+                                          "\xFF",
+                                          "\x80"};
+    std::uniform_int_distribution<int> lengthOf(0, 3);
+    const int lengthClass = lengthOf(random);
+    const std::size_t pieces = lengthClass == 3 ? 20000 : std::size_t{1} << (lengthClass * 5);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) + 3);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    std::string data;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::size_t p = pick(random);
+        if (p < std::size(kPieces)) {
+            data += kPieces[p];
+        } else {
+            data += static_cast<char>(anyByte(random));
+        }
+    }
+    return data;
+}
+
+TEST(EventFileReaderRandomData, EndsWithTheSameResultAsThePlainRules) {
+    std::mt19937 random(20240611);
+    const ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
+    for (int round = 0; round < 400; ++round) {
+        const std::string data = RandomData(random);
+        CEventTable streamed(scale);
+        std::stringbuf in(data);
+        const LoadResult result = ReadEventLines(in, streamed);
+        CEventTable expected(scale);
+        const LoadResult expectedResult = ReferenceLoad(data, expected);
+        ASSERT_EQ(result.status, expectedResult.status) << "round " << round;
+        ASSERT_EQ(result.message, expectedResult.message) << "round " << round;
+        ASSERT_EQ(EventsOf(streamed), EventsOf(expected)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace tappadoo
