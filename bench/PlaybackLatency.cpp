@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -117,14 +116,14 @@ int main() {
         return 1;
     }
 
-    const std::clock_t cpuBefore = std::clock();
+    const double cpuBefore = ProcessCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     main->Click(IDC_PLAY);
     while (dlg.m_nState == STATE_PLAYING) {
         ui.PumpFor(std::chrono::milliseconds(50));
     }
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpuSeconds = static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
     windows.Close(main);
     std::filesystem::remove(file);
 

@@ -6,4 +6,6 @@
 
 namespace tappadoo {
 std::unique_ptr<IClock> MakeSystemClock();
-}
+// CPU time the whole process has used so far, user and system, in seconds.
+double ProcessCpuSeconds();
+}  // namespace tappadoo
