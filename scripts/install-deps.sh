@@ -10,6 +10,19 @@ packages=(
   mingw-w64 wine wine64 xvfb xauth xdotool x11-utils fonts-vlgothic locales imagemagick
 )
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+
+# Wine renders the Japanese message texts only under a Japanese locale (about a second to generate, once).
+ensure_japanese_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+    echo "== generating the ja_JP.UTF-8 locale"
+    $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+  fi
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -19,13 +32,9 @@ done
 
 if [ "${#missing[@]}" -eq 0 ]; then
   echo "== all ${#packages[@]} packages are installed"
-  exit 0
+else
+  echo "== installing: ${missing[*]}"
+  $sudo apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
-fi
-echo "== installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+ensure_japanese_locale

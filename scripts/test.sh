@@ -31,6 +31,18 @@ for preset in default asan tsan; do
   rm -f "$log"
 done
 
+# Windows: cross-built with mingw-w64. Its tests run under Wine inside one private X server and Wine prefix per
+# CTest run, set up and torn down by the wine_session fixture (scripts/wine/session.sh).
+echo "== configure, build and test: mingw"
+# A CTest run that is cut short cannot tear its session down: end what it left behind.
+trap 'bash scripts/wine/session.sh reap' EXIT
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$jobs"
+log=$(mktemp)
+ctest --preset mingw -j "$jobs" 2>&1 | tee "$log" || true
+summary "$log"
+rm -f "$log"
+
 passed=$((total - failed))
 pct=0
 [ "$total" -gt 0 ] && pct=$((passed * 100 / total))

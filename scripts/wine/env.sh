@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the other scripts here: the environment every Wine command of the tests runs with.
 # Quiet, but a missing DLL is still reported; no prompts for Mono or Gecko.
 export WINEDEBUG=${WINEDEBUG:--all,err+module}

@@ -5,6 +5,7 @@
 # Wine has settled, so that the next Wine command starts from a finished prefix. Takes 10 to 20 s.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=env.sh
 source "$here/env.sh"
 
 dir=${1:?usage: prefix.sh DIR [WIDTHxHEIGHT]}

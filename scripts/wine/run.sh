@@ -6,7 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 session=${TMPDIR:-/tmp}/tappadoo-wine-sessions/ctest-$PPID
 if [ -f "$session/env" ]; then
+    # shellcheck disable=SC1091 # written by session.sh start
     source "$session/env"
 fi
+# shellcheck source=env.sh
 source "$here/env.sh"
 exec wine "$@"

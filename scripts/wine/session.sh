@@ -56,7 +56,9 @@ export DISPLAY=$(cat "$dir/display")
 export WINEPREFIX=$dir/prefix
 ENV
     (
+        # shellcheck disable=SC1091 # written by session.sh start
         source "$dir/env"
+        # shellcheck source=env.sh
         source "$here/env.sh"
         bash "$here/prefix.sh" "$WINEPREFIX" "$screen_size"
         # Keep the server and the desktop running for the whole session, started with their output in files:

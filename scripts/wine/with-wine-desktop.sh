@@ -12,7 +12,9 @@ bash "$here/session.sh" start "$dir" >&2
 
 set +e
 (
+    # shellcheck disable=SC1091 # written by session.sh start
     source "$dir/env"
+    # shellcheck source=env.sh
     source "$here/env.sh"
     exec "$@"
 )

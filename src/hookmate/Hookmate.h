@@ -6,9 +6,9 @@
 // C names "HookStart" and "HookStop" (no decoration on any architecture) and use the default C calling
 // convention (__cdecl; on x64 there is only one convention).
 //
-// Threading: call HookStart and HookStop on one thread, and let that thread run a message loop (a modal dialog
-// loop will do): the system calls the low-level hook on the thread that installed it, while that thread waits
-// for messages.
+// Threading: call HookStart and HookStop on one thread, and let that thread run a message loop (a modal
+// dialog loop will do): the system calls the low-level hook on the thread that installed it, while that
+// thread waits for messages.
 //
 // Reports: every left or right button press anywhere on the screen is posted to the window given to HookStart
 // as kHookLeftClickMessage or kHookRightClickMessage, wParam = screen x, lParam = screen y, in pixels. Both
@@ -17,8 +17,8 @@
 // mouse_event) are reported like physical ones; a program that plays clicks back stops the hook first.
 // Releases, moves, wheel and the other buttons are not reported. The hook never swallows or delays input.
 //
-// Stopping: after HookStop returns no new report is posted. Reports posted just before may still be waiting in
-// the window's message queue; a receiver that is no longer recording should ignore them.
+// Stopping: after HookStop returns no new report is posted. Reports posted just before may still be waiting
+// in the window's message queue; a receiver that is no longer recording should ignore them.
 #include <windows.h>
 
 #define HOOKMATE_CALL __cdecl

@@ -43,6 +43,11 @@ void CTappadooDlg::OnRecord() {
 }
 
 void CTappadooDlg::OnHookClick(MessageId message, WParam wParam, LParam lParam) {
+    // A report the hook posted just before it was stopped can still be queued behind the stop message; it
+    // must not land after the end marker.
+    if (m_nState != STATE_RECORDING) {
+        return;
+    }
     // The limit comes first: with a full table, even a click on our own windows shows the MAX status.
     if (EventCount() >= RECORD_CLICK_LIMIT) {
         SetStatusText(texts::kEventCountMax);

@@ -60,6 +60,19 @@ TEST_F(Recorder, ClicksBecomeRowsAndStopAddsTheEndMarker) {
     EXPECT_EQ(e, (CLICK_EVENT{27'345'678, EVENT_END, 0, 0}));
 }
 
+TEST_F(Recorder, ReportQueuedBehindStopIsNotRecorded) {
+    Open();
+    ASSERT_TRUE(Main().Click(IDC_RECORD));
+    Progress().Click(IDC_STOP);
+    // The hook posted a click just before it was stopped; it arrives after the stop message.
+    Main().PostToWindow(WM_HOOK_LCLICK, 600, 600);
+    fake.clock.AdvanceBy(300 * kMs);
+    fake.ui.Pump();
+    ASSERT_EQ(dlg->EventCount(), 1);
+    EXPECT_EQ(List().GetCell(0, 2), L"End");
+    EXPECT_EQ(Status(), L"  1   00:00:00.300   End" + std::wstring(8, L' '));
+}
+
 TEST_F(Recorder, StopRightAfterRecordGivesTheEndRowOnly) {
     Open();
     ASSERT_TRUE(Main().Click(IDC_RECORD));

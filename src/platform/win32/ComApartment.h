@@ -7,7 +7,8 @@ namespace tappadoo::win32 {
 class ComApartment {
 public:
     ComApartment()
-        : m_initialised(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+        : m_initialised(
+              SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ComApartment() {
         if (m_initialised) {
             ::CoUninitialize();

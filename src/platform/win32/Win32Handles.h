@@ -1,6 +1,6 @@
 #pragma once
 // Owning wrappers for the native handles this front end keeps: each closes its handle exactly once.
-#include <windows.h>
+#include "platform/win32/Win32Api.h"
 
 #include <utility>
 
