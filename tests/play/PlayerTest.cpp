@@ -2,6 +2,8 @@
 // Stop, and closing the window while playing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -196,6 +198,9 @@ struct PlayCheck {
     const wchar_t* message;  // null: playback starts
     int playInterval;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const PlayCheck& c, std::ostream* os) { *os << c.name; }
 
 class PlayChecks : public Player, public ::testing::WithParamInterface<PlayCheck> {};
 

@@ -1,6 +1,8 @@
 // Load and Save through the file dialogs, with their options and every message the user can see.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 #include "ui/DialogFixture.h"
@@ -69,6 +71,9 @@ struct Refusal {
     const wchar_t* text;
     int rowsAfter;
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class LoadFailures : public FileCommands, public ::testing::WithParamInterface<Refusal> {};
 

@@ -1,6 +1,8 @@
 // Start-up: the command line's file and interval, and the automatic start.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/TappadooApp.h"
 #include "ui/DialogFixture.h"
 
@@ -41,6 +43,9 @@ struct QuietCase {
     int rows;
     const wchar_t* message;  // shown by the Play check, or null
 };
+
+// Test names show the case, not its bytes.
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
 
 class QuietStart : public Startup, public ::testing::WithParamInterface<QuietCase> {};
 
