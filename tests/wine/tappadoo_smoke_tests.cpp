@@ -5,36 +5,25 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Files.h"
+#include "RemoteListView.h"
+#include "TappadooProcess.h"
+#include "TrayIcon.h"
+#include "WindowQueries.h"
+
 namespace {
 
-constexpr DWORD kStartTimeoutMs = 20000;  // a cold Wine start takes a few seconds
-constexpr DWORD kExitTimeoutMs = 5000;
-
-std::wstring ProgramFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    path.resize(length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
+using e2e::ClassOf;
+using e2e::ProgramFolder;
+using e2e::TextOf;
+using e2e::TrayIconExists;
+using RunningTappadoo = e2e::TappadooProcess;
 
 LONG_PTR StyleOf(HWND window) {
     return GetWindowLongPtrW(window, GWL_STYLE);
@@ -43,151 +32,6 @@ LONG_PTR StyleOf(HWND window) {
 LONG_PTR ExStyleOf(HWND window) {
     return GetWindowLongPtrW(window, GWL_EXSTYLE);
 }
-
-// Memory inside another process, for messages whose parameters point to structures.
-class RemoteMemory {
-public:
-    RemoteMemory(HANDLE process, SIZE_T size)
-        : process_(process),
-          address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
-    ~RemoteMemory() {
-        if (address_ != nullptr) {
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        }
-    }
-    RemoteMemory(const RemoteMemory&) = delete;
-    RemoteMemory& operator=(const RemoteMemory&) = delete;
-
-    char* Address() const { return static_cast<char*>(address_); }
-    bool Write(SIZE_T offset, const void* data, SIZE_T size) const {
-        return WriteProcessMemory(process_, Address() + offset, data, size, nullptr) != FALSE;
-    }
-    bool Read(SIZE_T offset, void* data, SIZE_T size) const {
-        return ReadProcessMemory(process_, Address() + offset, data, size, nullptr) != FALSE;
-    }
-
-private:
-    HANDLE process_;
-    void* address_;
-};
-
-struct Column {
-    std::wstring text;
-    int width;
-    int format;
-};
-
-// Reads one column of a header control that lives in `process`.
-bool ReadColumn(HANDLE process, HWND header, int index, Column& column) {
-    constexpr SIZE_T kTextOffset = 256;
-    constexpr int kTextChars = 64;
-    RemoteMemory memory(process, kTextOffset + kTextChars * sizeof(wchar_t));
-    if (memory.Address() == nullptr) {
-        return false;
-    }
-    HDITEMW item = {};
-    item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
-    item.pszText = reinterpret_cast<LPWSTR>(memory.Address() + kTextOffset);
-    item.cchTextMax = kTextChars;
-    if (!memory.Write(0, &item, sizeof(item)) ||
-        !SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(memory.Address()))) {
-        return false;
-    }
-    wchar_t text[kTextChars] = {};
-    if (!memory.Read(0, &item, sizeof(item)) || !memory.Read(kTextOffset, text, sizeof(text))) {
-        return false;
-    }
-    text[kTextChars - 1] = L'\0';
-    column = {text, item.cxy, item.fmt};
-    return true;
-}
-
-struct Search {
-    DWORD processId;
-    std::vector<HWND> windows;
-};
-
-// The top-level windows of a process captioned "Tappadoo".
-std::vector<HWND> TappadooWindows(DWORD processId) {
-    Search search{processId, {}};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* found = reinterpret_cast<Search*>(context);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == found->processId && TextOf(window) == L"Tappadoo") {
-                found->windows.push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.windows;
-}
-
-// Whether the tray holds the icon (window, id 0): changing an icon that does not exist fails. The change sets
-// the tip the program gives it, so nothing visible changes.
-bool TrayIconExists(HWND window) {
-    NOTIFYICONDATAW data = {};
-    data.cbSize = sizeof(data);
-    data.hWnd = window;
-    data.uID = 0;
-    data.uFlags = NIF_TIP;
-    lstrcpynW(data.szTip, L"Tappadoo", ARRAYSIZE(data.szTip));
-    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-}
-
-class RunningTappadoo {
-public:
-    RunningTappadoo() {
-        const std::wstring path = ProgramFolder() + L"Tappadoo.exe";
-        std::wstring commandLine = L"\"" + path + L"\"";
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &process_)) {
-            return;
-        }
-        const ULONGLONG end = GetTickCount64() + kStartTimeoutMs;
-        while (main_ == nullptr && GetTickCount64() < end) {
-            for (HWND window : TappadooWindows(process_.dwProcessId)) {
-                if (IsWindowVisible(window)) {
-                    main_ = window;
-                }
-            }
-            Sleep(20);
-        }
-        for (HWND window : TappadooWindows(process_.dwProcessId)) {
-            if (window != main_) {
-                progress_ = window;
-            }
-        }
-    }
-    ~RunningTappadoo() {
-        if (process_.hProcess != nullptr) {
-            // Closed as a user closes it, so that it takes its tray icon along; ended if that fails.
-            if (main_ != nullptr) {
-                PostMessageW(main_, WM_CLOSE, 0, 0);
-            }
-            if (WaitForSingleObject(process_.hProcess, kExitTimeoutMs) == WAIT_TIMEOUT) {
-                TerminateProcess(process_.hProcess, 1);
-            }
-            CloseHandle(process_.hThread);
-            CloseHandle(process_.hProcess);
-        }
-    }
-    RunningTappadoo(const RunningTappadoo&) = delete;
-    RunningTappadoo& operator=(const RunningTappadoo&) = delete;
-
-    HANDLE Process() const { return process_.hProcess; }
-    HWND Main() const { return main_; }
-    HWND Progress() const { return progress_; }
-
-private:
-    PROCESS_INFORMATION process_ = {};
-    HWND main_ = nullptr;
-    HWND progress_ = nullptr;
-};
 
 struct ChildCase {
     int id;  // -1: no id
@@ -280,7 +124,7 @@ TEST_F(TappadooWindowsTest, EventListHasItsFiveCentredColumnsAndNoRows) {
 
     const auto header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     ASSERT_NE(header, nullptr);
-    const std::vector<Column> expected = {
+    const std::vector<e2e::HeaderColumn> expected = {
         // The list view keeps its first column left-aligned, whatever the program asks for.
         {L"No", 30, HDF_LEFT},  {L"Time", 72, HDF_CENTER}, {L"Type", 68, HDF_CENTER},
         {L"X", 46, HDF_CENTER}, {L"Y", 46, HDF_CENTER},
@@ -288,8 +132,8 @@ TEST_F(TappadooWindowsTest, EventListHasItsFiveCentredColumnsAndNoRows) {
     ASSERT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        Column column;
-        ASSERT_TRUE(ReadColumn(app_->Process(), header, static_cast<int>(i), column));
+        e2e::HeaderColumn column;
+        ASSERT_TRUE(e2e::ReadHeaderColumn(app_->Process(), header, static_cast<int>(i), column));
         EXPECT_EQ(column.text, expected[i].text);
         EXPECT_EQ(column.width, expected[i].width);
         EXPECT_EQ(column.format & HDF_JUSTIFYMASK, expected[i].format);
@@ -358,7 +202,7 @@ TEST(TappadooClosing, CloseEndsTheProcessAndRemovesTheTrayIcon) {
     ASSERT_TRUE(TrayIconExists(app.Main()));
 
     PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(app.Process(), kExitTimeoutMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(app.Process(), e2e::kExitTimeoutMs), WAIT_OBJECT_0);
     DWORD exitCode = 1;
     GetExitCodeProcess(app.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);

@@ -1,0 +1,62 @@
+#include "Log.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "Clock.h"
+
+namespace e2e {
+
+DriverLog& DriverLog::Instance() {
+    static DriverLog log;
+    return log;
+}
+
+std::string DriverLog::Text() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_text;
+}
+
+void DriverLog::Clear() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_text.clear();
+    m_startMs = NowMs();
+}
+
+void DriverLog::Add(const std::string& line) {
+    char stamp[32];
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::snprintf(stamp, sizeof(stamp), "%9.1f ms  ", NowMs() - m_startMs);
+    m_text += stamp;
+    m_text += line;
+    m_text += '\n';
+}
+
+void DriverLog::Add(const std::wstring& line) {
+    Add(Utf8(line));
+}
+
+std::string Utf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
+                        nullptr);
+    return result;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), size);
+    return result;
+}
+
+}  // namespace e2e
