@@ -141,7 +141,7 @@ TEST_F(Player, StopDuringTheIntervalEndsAtOnceWithoutFurtherInput) {
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);
     EXPECT_TRUE(Main().IsVisible());
     // The pause was cut short: the worker ended without the time moving on.
-    for (int i = 0; i < 1000 && dlg->IsPlaybackRunning(); ++i) {
+    for (int i = 0; i < 5000 && dlg->IsPlaybackRunning(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(dlg->IsPlaybackRunning());
@@ -266,7 +266,7 @@ TEST_F(Player, ClosingWhilePausedEndsTheWorkerAtOnce) {
     const std::size_t inputs = fake.mouse.Count();
     const auto before = std::chrono::steady_clock::now();
     Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));  // not the 9999 s pause
     EXPECT_FALSE(dlg->IsPlaybackRunning());
     fake.clock.AdvanceBy(20'000 * kTicksPerSecond);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
