@@ -49,11 +49,7 @@ const std::vector<FileEvent> kRecording = {
 using PlayScenario = TappadooE2eTest;
 
 TEST_F(PlayScenario, PlaysTheClicksOnTheirPixelsInOrderWithTheirSpacing) {
-    const std::wstring path = WorkFile(L"play.me");
-    ASSERT_TRUE(WriteFileBytes(path, EventFileBytes(kRecording)));
-    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
-    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
-    ASSERT_TRUE(WaitForRowCount(4));
+    ASSERT_NO_FATAL_FAILURE(StartWithRecording(L"play.me", kRecording));
     Observer().Clear();
 
     const double playPressedMs = NowMs();
@@ -86,11 +82,8 @@ TEST_F(PlayScenario, PlaysTheClicksOnTheirPixelsInOrderWithTheirSpacing) {
 }
 
 TEST_F(PlayScenario, RepeatCountsPassesAndStopInThePauseEndsAtOnce) {
-    const std::wstring path = WorkFile(L"repeat.me");
-    ASSERT_TRUE(WriteFileBytes(path, EventFileBytes({{0, 10257, 6098, 1'000'000}, {2, 0, 0, 3'000'000}})));
-    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
-    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
-    ASSERT_TRUE(WaitForRowCount(2));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithRecording(L"repeat.me", {{0, 10257, 6098, 1'000'000}, {2, 0, 0, 3'000'000}}));
     ASSERT_NO_FATAL_FAILURE(SetRepeat(L"1"));
     Observer().Clear();
 
@@ -129,11 +122,8 @@ TEST_F(PlayScenario, RepeatCountsPassesAndStopInThePauseEndsAtOnce) {
 }
 
 TEST_F(PlayScenario, AnIntervalOutsideOneTo9999IsRefused) {
-    const std::wstring path = WorkFile(L"refused.me");
-    ASSERT_TRUE(WriteFileBytes(path, EventFileBytes({{0, 10257, 6098, 1'000'000}, {2, 0, 0, 3'000'000}})));
-    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
-    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
-    ASSERT_TRUE(WaitForRowCount(2));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithRecording(L"refused.me", {{0, 10257, 6098, 1'000'000}, {2, 0, 0, 3'000'000}}));
     Observer().Clear();
     for (const wchar_t* interval : {L"", L"0", L"10000"}) {
         SCOPED_TRACE(Utf8(interval));

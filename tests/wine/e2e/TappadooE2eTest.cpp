@@ -176,6 +176,14 @@ void TappadooE2eTest::LoadThroughDialog(const std::wstring& path) {
         << "the open-file dialog stayed open";
 }
 
+void TappadooE2eTest::StartWithRecording(const std::wstring& fileName, const std::vector<FileEvent>& events) {
+    const std::wstring path = WorkFile(fileName);
+    ASSERT_TRUE(WriteFileBytes(path, EventFileBytes(events)));
+    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
+    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
+    ASSERT_TRUE(WaitForRowCount(static_cast<int>(events.size())));
+}
+
 void TappadooE2eTest::SaveThroughDialog(const std::wstring& path, HWND* shown) {
     Press(kSave);
     const HWND dialog = WaitForDialog(kSaveTitle);

@@ -82,6 +82,8 @@ protected:
     void ExpectMessageBox(const std::wstring& caption, const std::wstring& text, int answer = IDOK);
     // Load and Save through their file dialogs, typing `path`.
     void LoadThroughDialog(const std::wstring& path);
+    // Writes `events` to a work file, starts the program and loads the file through the dialog.
+    void StartWithRecording(const std::wstring& fileName, const std::vector<FileEvent>& events);
     // Save returns the file dialog, which stays open while the program asks about overwriting.
     void SaveThroughDialog(const std::wstring& path, HWND* dialog = nullptr);
 

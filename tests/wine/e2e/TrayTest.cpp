@@ -80,11 +80,7 @@ TEST_F(CloseScenario, ClosingTheMainWindowWhilePlayingEndsTheProgramAndThePlayba
     }
     constexpr long long kEndMs = 3200;
     events.push_back({2, 0, 0, kEndMs * 10'000});
-    const std::wstring path = WorkFile(L"long.me");
-    ASSERT_TRUE(WriteFileBytes(path, EventFileBytes(events)));
-    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
-    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
-    ASSERT_TRUE(WaitForRowCount(kClicks + 1));
+    ASSERT_NO_FATAL_FAILURE(StartWithRecording(L"long.me", events));
 
     const double playPressedMs = NowMs();
     Press(kPlay);
