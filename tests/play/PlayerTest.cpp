@@ -72,7 +72,8 @@ TEST_F(Player, OnePassFiresAtTheMomentAndReturnsToIdleAfterTheEndMarker) {
     EXPECT_EQ(clicks[0].down, kMouseLeftDown);
     EXPECT_EQ(clicks[0].x, 3430);
     EXPECT_EQ(clicks[0].y, 12166);
-    // Due as soon as the elapsed time is greater than the event's time: one tick after it, not on a poll grid.
+    // Due as soon as the elapsed time is greater than the event's time: one tick after it, not on a poll
+    // grid.
     EXPECT_EQ(clicks[0].at - playStart, 1'000'001u);
     EXPECT_EQ(Status(), L"  2   00:00:00.500   End" + std::wstring(8, L' '));
     EXPECT_EQ(dlg->m_nState, STATE_PLAYING);
@@ -119,7 +120,8 @@ TEST_F(Player, RepeatCountsPassesAndPausesForTheInterval) {
     ASSERT_EQ(clicks.size(), 3u);
     // A pass starts after the end marker's moment plus the whole interval, then 10 ms to its first event.
     for (std::size_t i = 1; i < clicks.size(); ++i) {
-        EXPECT_EQ(clicks[i].at - clicks[i - 1].at, 5'000'001u + 2 * kTicksPerSecond - 1'000'001u + 1'000'001u);
+        EXPECT_EQ(clicks[i].at - clicks[i - 1].at,
+                  5'000'001u + 2 * kTicksPerSecond - 1'000'001u + 1'000'001u);
     }
     Progress().Click(IDC_STOP);
     Settle();
@@ -200,7 +202,9 @@ struct PlayCheck {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const PlayCheck& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlayCheck& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayChecks : public Player, public ::testing::WithParamInterface<PlayCheck> {};
 
@@ -220,10 +224,7 @@ TEST_P(PlayChecks, RefuseOrStart) {
         EXPECT_EQ(dlg->m_bRepeat, c.playInterval > 0);
     } else {
         ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-        EXPECT_EQ(fake.messageBox.shown[0].text, c.message);
-        EXPECT_EQ(fake.messageBox.shown[0].caption, L"エラー");
-        EXPECT_EQ(fake.messageBox.shown[0].buttons, MessageButtons::Ok);
-        EXPECT_EQ(fake.messageBox.shown[0].icon, MessageIcon::None);
+        ExpectMessage(0, c.message, L"エラー");
         EXPECT_EQ(dlg->m_nState, STATE_IDLE);
         EXPECT_TRUE(Main().IsVisible());
         EXPECT_FALSE(dlg->IsPlaybackRunning());

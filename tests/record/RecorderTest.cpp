@@ -90,11 +90,7 @@ TEST_F(Recorder, RecordOverATableAsksAndCancelKeepsEverything) {
     fake.messageBox.answers.push_back(MessageResult::Cancel);
     ASSERT_TRUE(Main().Click(IDC_RECORD));
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    const auto& asked = fake.messageBox.shown[0];
-    EXPECT_EQ(asked.text, L"イベントデータをクリアします。よろしいですか？");
-    EXPECT_EQ(asked.caption, L"確認");
-    EXPECT_EQ(asked.buttons, MessageButtons::OkCancel);
-    EXPECT_EQ(asked.icon, MessageIcon::None);
+    ExpectMessage(0, L"イベントデータをクリアします。よろしいですか？", L"確認", MessageButtons::OkCancel);
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);
     EXPECT_EQ(fake.hook.options.size(), 1u);  // only the first recording started it
@@ -113,11 +109,7 @@ TEST_F(Recorder, HookFailureShowsMessageAndStaysIdleWithClearedTable) {
     fake.hook.result = 0;
     ASSERT_TRUE(Main().Click(IDC_RECORD));  // confirmation answered OK
     ASSERT_EQ(fake.messageBox.shown.size(), 2u);
-    const auto& failure = fake.messageBox.shown[1];
-    EXPECT_EQ(failure.text, L"開始処理に失敗しました。アプリケーションを再起動して下さい。");
-    EXPECT_EQ(failure.caption, L"エラー");
-    EXPECT_EQ(failure.buttons, MessageButtons::Ok);
-    EXPECT_EQ(failure.icon, MessageIcon::None);
+    ExpectMessage(1, L"開始処理に失敗しました。アプリケーションを再起動して下さい。", L"エラー");
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);
     EXPECT_EQ(dlg->EventCount(), 0);
     EXPECT_TRUE(Main().IsVisible());
@@ -135,9 +127,9 @@ TEST_F(Recorder, OwnWindowsFilterIncludesAllFourEdges) {
         bool recorded;
     };
     const Case cases[] = {
-        {100, 100, false}, {520, 420, false}, {99, 100, true},   {521, 300, true},  {300, 421, true},
-        {300, 99, true},   {700, 500, false}, {1120, 560, false}, {1121, 560, true}, {1120, 561, true},
-        {699, 530, true},  {900, 499, true},
+        {100, 100, false}, {520, 420, false}, {99, 100, true},   {521, 300, true},
+        {300, 421, true},  {300, 99, true},   {700, 500, false}, {1120, 560, false},
+        {1121, 560, true}, {1120, 561, true}, {699, 530, true},  {900, 499, true},
     };
     int expected = 0;
     for (const Case& c : cases) {
@@ -195,12 +187,12 @@ TEST_F(Recorder, ClicksOffThePrimaryScreenKeepTheirSign) {
     struct Case {
         WParam wParam;  // as the message carries it
         LParam lParam;
-        int x, y;       // the pixel meant
+        int x, y;  // the pixel meant
     };
     const Case cases[] = {
         {static_cast<WParam>(static_cast<LParam>(-5)), -10, -5, -10},  // widened with sign
-        {0xFFFFFFFBu, -10, -5, -10},                                  // widened without sign
-        {2500, 300, 2500, 300},                                       // a screen to the right
+        {0xFFFFFFFBu, -10, -5, -10},                                   // widened without sign
+        {2500, 300, 2500, 300},                                        // a screen to the right
     };
     for (const Case& c : cases) {
         fake.clock.AdvanceBy(300 * kMs);

@@ -30,7 +30,9 @@ void DialogFixture::Open() {
     Progress().rect = {700, 500, 1120, 560};
 }
 
-void DialogFixture::Close() { fake.windows.Close(fake.windows.main); }
+void DialogFixture::Close() {
+    fake.windows.Close(fake.windows.main);
+}
 
 std::vector<std::vector<std::wstring>> DialogFixture::Rows() {
     std::vector<std::vector<std::wstring>> rows;
@@ -73,6 +75,17 @@ void DialogFixture::RunUntilIdle(Ticks limit) {
     while (dlg->m_nState != STATE_IDLE && fake.clock.Now() < end) {
         RunFor(kTicksPerMillisecond);
     }
+}
+
+void DialogFixture::ExpectMessage(std::size_t index, const std::wstring& text, const std::wstring& caption,
+                                  MessageButtons buttons) {
+    ASSERT_LT(index, fake.messageBox.shown.size()) << "no message box number " << index;
+    const fakes::ShownMessage& shown = fake.messageBox.shown[index];
+    EXPECT_EQ(shown.text, text);
+    EXPECT_EQ(shown.caption, caption);
+    EXPECT_EQ(shown.buttons, buttons);
+    EXPECT_EQ(shown.icon, MessageIcon::None);
+    EXPECT_EQ(shown.owner, fake.windows.main);
 }
 
 std::vector<bool> DialogFixture::CommandsEnabled() {

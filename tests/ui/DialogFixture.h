@@ -37,6 +37,10 @@ protected:
     void RunFor(Ticks ticks);
     void RunUntilIdle(Ticks limit);
 
+    // Checks message box number `index` shown so far: its text, caption and buttons, and that it has no icon.
+    void ExpectMessage(std::size_t index, const std::wstring& text, const std::wstring& caption,
+                       MessageButtons buttons = MessageButtons::Ok);
+
     // The commands' enabled state, in the order Record, Play, Load, Save, Repeat, Interval.
     std::vector<bool> CommandsEnabled();
 

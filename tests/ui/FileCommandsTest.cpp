@@ -53,8 +53,7 @@ TEST_F(FileCommands, SaveWritesTheLinesAndLoadGivesTheSameRows) {
     fake.fileDialogs.answers.push_back(path);
     ASSERT_TRUE(Main().Click(IDC_SAVE));
     EXPECT_TRUE(fake.messageBox.shown.empty());
-    EXPECT_EQ(ReadFile(path),
-              "0,3430,12166,3000000\r\n0,65518,65505,6000000\r\n2,0,0,9000000\r\n");
+    EXPECT_EQ(ReadFile(path), "0,3430,12166,3000000\r\n0,65518,65505,6000000\r\n2,0,0,9000000\r\n");
 
     fake.messageBox.answers.push_back(MessageResult::Ok);
     ASSERT_TRUE(Main().Click(IDC_RECORD));
@@ -73,7 +72,9 @@ struct Refusal {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadFailures : public FileCommands, public ::testing::WithParamInterface<Refusal> {};
 
@@ -85,23 +86,22 @@ TEST_P(LoadFailures, ShowWarningAndKeepTheRowsBefore) {
         c.content.empty() ? (folder / "missing.me").wstring() : WriteFile("bad.me", c.content);
     LoadThroughDialog(path);
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    EXPECT_EQ(fake.messageBox.shown[0].text, c.text);
-    EXPECT_EQ(fake.messageBox.shown[0].caption, L"警告");
-    EXPECT_EQ(fake.messageBox.shown[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(fake.messageBox.shown[0].icon, MessageIcon::None);
+    ExpectMessage(0, c.text, L"警告");
     EXPECT_EQ(dlg->EventCount(), c.rowsAfter);
     EXPECT_EQ(List().RowCount(), c.rowsAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadFailures,
-    ::testing::Values(Refusal{"missing", "", L"ファイルオープンエラー", 4},
-                      Refusal{"third_line_short", "0,1,1,100\r\n1,2,2,200\r\n0,3,3\r\n",
-                              L"データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
-                      Refusal{"blank_line", "0,1,1,100\r\n\r\n0,3,3,300\r\n",
-                              L"データ読込異常（終端検索）[ 2行目 / 1項目]", 1},
-                      Refusal{"negative_x", "0,-1,1,100\r\n", L"データ読込異常（値変換）[ 1行目 / 2項目]", 0}),
-    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadFailures,
+                         ::testing::Values(Refusal{"missing", "", L"ファイルオープンエラー", 4},
+                                           Refusal{"third_line_short", "0,1,1,100\r\n1,2,2,200\r\n0,3,3\r\n",
+                                                   L"データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
+                                           Refusal{"blank_line", "0,1,1,100\r\n\r\n0,3,3,300\r\n",
+                                                   L"データ読込異常（終端検索）[ 2行目 / 1項目]", 1},
+                                           Refusal{"negative_x", "0,-1,1,100\r\n",
+                                                   L"データ読込異常（値変換）[ 1行目 / 2項目]", 0}),
+                         [](const ::testing::TestParamInfo<Refusal>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(FileCommands, SaveAndPlayRefuseATableWithOneEvent) {
     Open();
@@ -110,10 +110,8 @@ TEST_F(FileCommands, SaveAndPlayRefuseATableWithOneEvent) {
     ASSERT_TRUE(Main().Click(IDC_SAVE));
     ASSERT_TRUE(Main().Click(IDC_PLAY));
     ASSERT_EQ(fake.messageBox.shown.size(), 2u);
-    for (const auto& shown : fake.messageBox.shown) {
-        EXPECT_EQ(shown.text, L"イベントが記録されていません！");
-        EXPECT_EQ(shown.caption, L"エラー");
-        EXPECT_EQ(shown.buttons, MessageButtons::Ok);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ExpectMessage(i, L"イベントが記録されていません！", L"エラー");
     }
     EXPECT_TRUE(fake.fileDialogs.saveShown.empty());
 }
@@ -127,8 +125,7 @@ TEST_F(FileCommands, SaveFailureKeepsTheOldFileAndWarns) {
     fake.fileDialogs.answers.push_back(taken.wstring());
     ASSERT_TRUE(Main().Click(IDC_SAVE));
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    EXPECT_EQ(fake.messageBox.shown[0].text, L"ファイルオープンエラー");
-    EXPECT_EQ(fake.messageBox.shown[0].caption, L"警告");
+    ExpectMessage(0, L"ファイルオープンエラー", L"警告");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     // No temporary file is left beside it.
     int files = 0;

@@ -33,8 +33,8 @@ TEST_F(MainWindow, InitialisationSetsUpWindowTrayAndList) {
     EXPECT_EQ(dlg->m_scale.m_fScaleY, 65535.0f / 1080.0f);
 
     ASSERT_EQ(List().Columns().size(), 5u);
-    const std::pair<const wchar_t*, int> columns[] = {{L"No", 30}, {L"Time", 72}, {L"Type", 68}, {L"X", 46},
-                                                      {L"Y", 46}};
+    const std::pair<const wchar_t*, int> columns[] = {
+        {L"No", 30}, {L"Time", 72}, {L"Type", 68}, {L"X", 46}, {L"Y", 46}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(List().Columns()[i].index, i);
         EXPECT_EQ(List().Columns()[i].title, columns[i].first);
@@ -141,7 +141,8 @@ TEST_F(MainWindow, EscapeAndEnterCloseNothingInEitherWindow) {
     EXPECT_EQ(Main().PressKey('A'), PreTranslate::Default);
     EXPECT_EQ(Main().handler.PreTranslateMessage(kMsgSysCommand, kSysCommandClose, 0), PreTranslate::Default);
     // The progress window cannot be closed by the user at all.
-    EXPECT_EQ(Progress().handler.PreTranslateMessage(kMsgSysCommand, kSysCommandClose, 0), PreTranslate::Swallow);
+    EXPECT_EQ(Progress().handler.PreTranslateMessage(kMsgSysCommand, kSysCommandClose, 0),
+              PreTranslate::Swallow);
     EXPECT_TRUE(Progress().handler.OnCommand(IDCANCEL));
     EXPECT_TRUE(Progress().handler.OnCommand(IDOK));
     // The main window leaves IDCANCEL (its close box) to the window system, which ends the dialog.

@@ -45,13 +45,16 @@ struct QuietCase {
 };
 
 // Test names show the case, not its bytes.
-void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QuietStart : public Startup, public ::testing::WithParamInterface<QuietCase> {};
 
 TEST_P(QuietStart, OpensIdle) {
     const QuietCase& c = GetParam();
-    const std::wstring path = c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
+    const std::wstring path =
+        c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
     AutoStart(path, c.interval);
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);
     EXPECT_TRUE(Main().IsVisible());
