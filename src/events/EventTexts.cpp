@@ -107,4 +107,9 @@ int PixelToNormalised(std::int32_t pixel, int extentPixels) {
     return static_cast<int>(value);
 }
 
+std::int64_t NormalisedToPixel(int normalised, int extentPixels) {
+    const std::int64_t extent = extentPixels < 1 ? 1 : extentPixels;
+    return FloorDiv(static_cast<std::int64_t>(normalised) * extent, 65536);
+}
+
 }  // namespace tappadoo

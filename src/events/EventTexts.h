@@ -29,5 +29,9 @@ std::wstring FormatScreenY(int y, const ScreenScale& scale);
 // an extent of W pixels, so that absolute input of the value lands on the same pixel. Saturates at the int
 // range; an extent below one pixel counts as one.
 int PixelToNormalised(std::int32_t pixel, int extentPixels);
+// The inverse, as absolute mouse input maps a normalised value: pixel floor(n * W / 65536) from the screen's
+// first pixel, so 65535 reaches the last pixel for any extent and values outside 0..65535 land outside the
+// screen. An extent below one pixel counts as one.
+std::int64_t NormalisedToPixel(int normalised, int extentPixels);
 
 }  // namespace tappadoo
