@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Creates a Wine prefix for the tests: prefix.sh DIR [WIDTHxHEIGHT]
+# Creates a Wine prefix for the program or its tests: prefix.sh DIR [WIDTHxHEIGHT]
 # DIR must not exist yet or be empty. The default desktop becomes a virtual desktop of the given size (default
 # 1920x1080), because only inside one does a low-level mouse hook see clicks on the whole screen. Waits until
 # Wine has settled, so that the next Wine command starts from a finished prefix. Takes 10 to 20 s.
@@ -21,6 +21,7 @@ wineboot -i >"$log" 2>&1
 
 # Debian's Wine does not find its own fonts by itself: without them captions and Tahoma text are missing.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+bash "$here/fonts.sh" "$WINEPREFIX" >>"$log" 2>&1
 
 cat >"$WINEPREFIX/drive_c/desktop.reg" <<REG
 REGEDIT4

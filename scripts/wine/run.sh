@@ -11,4 +11,6 @@ if [ -f "$session/env" ]; then
 fi
 # shellcheck source=env.sh
 source "$here/env.sh"
+# shellcheck source=test-locale.sh
+source "$here/test-locale.sh"
 exec wine "$@"

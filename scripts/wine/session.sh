@@ -60,6 +60,8 @@ ENV
         source "$dir/env"
         # shellcheck source=env.sh
         source "$here/env.sh"
+        # shellcheck source=test-locale.sh
+        source "$here/test-locale.sh"
         bash "$here/prefix.sh" "$WINEPREFIX" "$screen_size"
         # Keep the server and the desktop running for the whole session, started with their output in files:
         # Wine's helper processes keep the output of the command that started them open.

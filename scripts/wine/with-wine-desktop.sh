@@ -16,6 +16,8 @@ set +e
     source "$dir/env"
     # shellcheck source=env.sh
     source "$here/env.sh"
+    # shellcheck source=test-locale.sh
+    source "$here/test-locale.sh"
     exec "$@"
 )
 rc=$?
