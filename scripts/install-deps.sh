@@ -8,8 +8,9 @@ packages=(
   build-essential cmake libgtest-dev libgmock-dev
   # Windows build, run under Wine inside a private X server
   mingw-w64 wine wine64 xvfb xauth xdotool x11-utils fonts-vlgothic locales imagemagick
-  # native Linux program: X11 click capture (RECORD), input (XTest) and the primary monitor (RandR)
-  libx11-dev libxtst-dev libxrandr-dev
+  # native Linux program: X11 click capture (RECORD), input (XTest) and the primary monitor (RandR); its tests
+  # run in a private X server with a window manager and a tray host
+  libx11-dev libxtst-dev libxrandr-dev openbox trayer
 )
 
 sudo=""

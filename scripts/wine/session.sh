@@ -13,41 +13,19 @@
 # cleanup all find the same folder without sharing anything else.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib/xvfb.sh
+source "$here/../lib/xvfb.sh"
 sessions_root=${TMPDIR:-/tmp}/tappadoo-wine-sessions
 screen_size=1920x1080
 
 ctest_session_dir() { echo "$sessions_root/ctest-$PPID"; }
-
-start_xvfb() {  # dir: starts Xvfb on the first display that is free, writes display and xvfb.pid
-    local dir=$1 n pid
-    for n in $(seq 50 99); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        setsid Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp </dev/null >"$dir/xvfb.log" 2>&1 &
-        pid=$!
-        echo "$pid" >"$dir/xvfb.pid"
-        for _ in $(seq 100); do
-            if ! kill -0 "$pid" 2>/dev/null; then
-                break  # taken by someone else in the meantime: try the next one
-            fi
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                echo ":$n" >"$dir/display"
-                return 0
-            fi
-            sleep 0.05
-        done
-        kill "$pid" 2>/dev/null || true
-        rm -f "$dir/xvfb.pid"
-    done
-    echo "session.sh: no free X display from :50 to :99" >&2
-    return 1
-}
 
 start() {
     local dir=$1
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     echo $$ >"$dir/owner"
-    if ! start_xvfb "$dir"; then
+    if ! start_xvfb "$dir" 50 99 "$screen_size"; then
         stop "$dir"
         return 1
     fi
@@ -85,7 +63,7 @@ stop() {
         pid=$(cat "$dir/xvfb.pid")
         kill "$pid" 2>/dev/null || true
         for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
+            running "$pid" || break
             sleep 0.05
         done
     fi

@@ -18,10 +18,15 @@ PrimaryMonitor WholeRoot(Display* display) {
     return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
-// Monitors arrived with RandR 1.5.
+// Monitors arrived with RandR 1.5. Asked through the core protocol first: libXrandr keeps a little memory for
+// every connection it inspects on a server without RandR and never frees it.
 bool HasMonitors(Display* display) {
+    int opcode = 0;
     int eventBase = 0;
     int errorBase = 0;
+    if (!XQueryExtension(display, RANDR_NAME, &opcode, &eventBase, &errorBase)) {
+        return false;
+    }
     int major = 0;
     int minor = 0;
     return XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor) &&

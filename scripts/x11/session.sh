@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# A native X11 test session: a private X server (Xvfb, 1920x1080x24 by default, on the first free display from
+# :100 to :199, no TCP), a window manager (openbox) and a tray host (trayer), each started and stopped by its
+# process id. Nothing of the user's is read: the window manager and the tray host get a home and XDG folders of
+# their own inside the session folder.
+#
+#   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until it is ready
+#   session.sh stop [--name NAME] [DIR]  end everything the session started and delete DIR
+#   session.sh env [--name NAME] [DIR]   print the session's environment as shell assignments
+#   session.sh reap                    stop the CTest sessions whose CTest run has ended
+#
+# Options of start:
+#   --size WxH     screen size (default 1920x1080)
+#   --no-wm        no window manager
+#   --no-tray      no tray host
+#   --no-record    the X server without the RECORD extension (click capture cannot start); the X server
+#                  switches XTEST off with it, so nothing can inject input either
+#   --no-randr     the X server without RandR (no monitors: the whole screen is the primary monitor)
+#   --name NAME    a second session of the same CTest run, beside the unnamed one
+#
+# Without DIR the session belongs to the calling CTest run: CTest starts every test directly, so the parent
+# process id of a test is the id of the CTest run, and the fixture's setup, its tests and its cleanup all find
+# the same folder, $TMPDIR/tappadoo-x11-sessions/ctest-<id>[-NAME]. Test programs find it the same way
+# (tests/x11/support/TestSession.cpp); scripts run through scripts/x11/run.sh. By hand:
+#   bash scripts/x11/session.sh start /tmp/s && eval "$(bash scripts/x11/session.sh env /tmp/s)"
+#   ... (xdotool, the program, the tests) ...; bash scripts/x11/session.sh stop /tmp/s
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../lib/xvfb.sh
+source "$here/../lib/xvfb.sh"
+sessions_root=${TMPDIR:-/tmp}/tappadoo-x11-sessions
+
+session_dir() {  # name dir: the given DIR, or the calling CTest run's folder for the name
+    local name=$1 dir=$2
+    if [ -n "$dir" ]; then
+        echo "$dir"
+    else
+        echo "$sessions_root/ctest-$PPID${name:+-$name}"
+    fi
+}
+
+wait_for() {  # tries command...: runs the command until it succeeds, 50 ms apart; false after that many
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts a program of the session in the background with its output in a log, in a session of its own (so
+# that nothing holds the caller's output open or gets its signals), with the session's own home and XDG
+# folders, so that nothing in the user's configuration takes part: start_private dir name command...
+start_private() {
+    local dir=$1 name=$2
+    shift 2
+    setsid env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
+        XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/run" DISPLAY="$(cat "$dir/display")" \
+        "$@" </dev/null >"$dir/$name.log" 2>&1 &
+    echo $! >"$dir/$name.pid"
+}
+
+start_wm() {
+    local dir=$1
+    start_private "$dir" wm openbox --sm-disable
+    # Ready once it has announced itself on the root window.
+    if ! wait_for 200 bash -c "xprop -display '$(cat "$dir/display")' -root _NET_SUPPORTING_WM_CHECK |
+                               grep -q 'window id'"; then
+        echo "session.sh: the window manager did not start; see $dir/wm.log" >&2
+        return 1
+    fi
+}
+
+start_tray() {
+    local dir=$1
+    start_private "$dir" tray trayer --edge top --align right --widthtype request --height 24
+    # trayer creates its panel and takes the tray selection in one go at start-up.
+    if ! wait_for 200 xdotool search --classname trayer; then
+        echo "session.sh: the tray host did not start; see $dir/tray.log" >&2
+        return 1
+    fi
+}
+
+start() {
+    local dir="" name="" size=1920x1080 wm=1 tray=1 xvfb_options=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --size) size=${2:?--size needs WxH}; shift ;;
+            --no-wm) wm=0 ;;
+            --no-tray) tray=0 ;;
+            --no-record) xvfb_options+=(-extension RECORD) ;;
+            --no-randr) xvfb_options+=(-extension RANDR) ;;
+            --name) name=${2:?--name needs a name}; shift ;;
+            -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
+            *) dir=$1 ;;
+        esac
+        shift
+    done
+    dir=$(session_dir "$name" "$dir")
+    if [ -f "$dir/env" ]; then
+        echo "session.sh: $dir already holds a session; stop it first" >&2
+        return 1
+    fi
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    mkdir -p "$dir/home" "$dir/run"
+    chmod 700 "$dir/run"
+    echo $$ >"$dir/owner"
+    # -noreset: settings made by one test client (monitors) outlive it, as on a desktop with clients.
+    if ! start_xvfb "$dir" 100 199 "$size" -noreset "${xvfb_options[@]}"; then
+        stop "$dir"
+        return 1
+    fi
+    export DISPLAY
+    DISPLAY=$(cat "$dir/display")
+    if { [ "$wm" -eq 1 ] && ! start_wm "$dir"; } || { [ "$tray" -eq 1 ] && ! start_tray "$dir"; }; then
+        stop "$dir"
+        return 1
+    fi
+    # The session is X11 whatever the calling desktop is: toolkits must not pick a Wayland display.
+    cat >"$dir/env" <<ENV
+export DISPLAY=$DISPLAY
+export TAPPADOO_X11_SESSION=$dir
+export XDG_SESSION_TYPE=x11
+unset WAYLAND_DISPLAY
+ENV
+    echo "session.sh: X11 session on display $DISPLAY in $dir"
+}
+
+stop_pid() {  # pidfile: ends that process and waits until it is gone
+    local file=$1 pid
+    [ -f "$file" ] || return 0
+    pid=$(cat "$file")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        running "$pid" || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+stop() {
+    local dir=$1
+    [ -d "$dir" ] || return 0
+    stop_pid "$dir/tray.pid"
+    stop_pid "$dir/wm.pid"
+    stop_pid "$dir/xvfb.pid"
+    rm -rf "$dir"
+}
+
+reap() {
+    local dir id
+    for dir in "$sessions_root"/ctest-*; do
+        [ -d "$dir" ] || continue
+        id=${dir##*/ctest-}
+        id=${id%%-*}
+        if ! kill -0 "$id" 2>/dev/null; then
+            stop "$dir"
+        fi
+    done
+}
+
+named_dir() {  # [--name NAME] [DIR]
+    local name="" dir=""
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --name) name=${2:?--name needs a name}; shift ;;
+            *) dir=$1 ;;
+        esac
+        shift
+    done
+    session_dir "$name" "$dir"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case $command in
+    start)
+        reap
+        start "$@"
+        ;;
+    stop) stop "$(named_dir "$@")" ;;
+    env)
+        dir=$(named_dir "$@")
+        if [ ! -f "$dir/env" ]; then
+            echo "session.sh: no session in $dir" >&2
+            exit 1
+        fi
+        cat "$dir/env"
+        ;;
+    reap) reap ;;
+    *)
+        echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--name NAME] [DIR]" >&2
+        echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
+        exit 2
+        ;;
+esac
