@@ -64,7 +64,13 @@ start_private() {
 }
 
 start_wm() {
-    local dir=$1
+    local dir=$1 config=$1/home/.config/openbox
+    # openbox's own configuration, but a click on the bare desktop opens no menu: the root menu grabs the
+    # pointer and keyboard, so the next click of a test would only close it, or hit one of its items (Exit,
+    # Terminal emulator) where the menu happens to lie.
+    mkdir -p "$config"
+    sed '/<context name="Root">/,/<\/context>/{/<context name="Root">/b;/<\/context>/b;d}' \
+        /etc/xdg/openbox/rc.xml >"$config/rc.xml"
     start_private "$dir" wm openbox --sm-disable
     # Ready once it has announced itself on the root window.
     if ! wait_for 200 bash -c "xprop -display '$(cat "$dir/display")' -root _NET_SUPPORTING_WM_CHECK |
