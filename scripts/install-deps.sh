@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # native build and core tests
   build-essential cmake libgtest-dev libgmock-dev
+  # the event file reader's fuzzer (libFuzzer comes with clang's runtime libraries)
+  clang-14 libclang-rt-14-dev
   # Windows build, run under Wine inside a private X server
   mingw-w64 wine wine64 xvfb xauth xdotool x11-utils fonts-vlgothic locales imagemagick
   # native Linux program: X11 click capture (RECORD), input (XTest) and the primary monitor (RandR); its tests

@@ -21,7 +21,8 @@ summary() {
   failed=$((failed + f)); total=$((total + n))
 }
 
-for preset in default asan tsan; do
+# fuzz: the event file reader's fuzzer, a bounded run from the committed seeds.
+for preset in default asan tsan fuzz; do
   echo "== configure, build and test: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

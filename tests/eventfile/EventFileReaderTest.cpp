@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <ios>
 #include <limits>
@@ -13,6 +12,7 @@
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/EventFileReader.h"
+#include "eventfile/PlainEventReader.h"
 #include "eventfile/TempFolder.h"
 #include "fakes/FakeListView.h"
 
@@ -331,69 +331,6 @@ TEST_F(EventFileReaderTest, LinesOfManyMegabytesAreReadAsTheyStream) {
     EXPECT_EQ(EventsOf(table), (std::vector<CLICK_EVENT>{Event(1, 42, 3, 7), Event(2, 0, 0, 8)}));
 }
 
-// The reading rules applied the plain way, to whole lines held in memory, to check the streaming reader.
-std::int64_t ReferenceNumber(const std::string& field) {
-    return std::strtoll(field.c_str(), nullptr, 10);
-}
-
-int ReferenceInt(const std::string& field) {
-    const std::int64_t value = ReferenceNumber(field);
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), kIntMax));
-}
-
-LoadResult ReferenceLoad(const std::string& data, CEventTable& table) {
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < data.size();) {
-        const std::size_t lf = data.find('\n', start);
-        std::string line = data.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        if (lf == std::string::npos) {
-            break;
-        }
-        start = lf + 1;
-    }
-    const auto bad = [](LineFault fault, int item, int n) {
-        return LoadResult{LoadStatus::BadLine, FormatLineMessage(fault, item, n)};
-    };
-    for (std::size_t i = 0; i < lines.size() && i < LOAD_LINE_LIMIT; ++i) {
-        const std::string& line = lines[i];
-        const int n = static_cast<int>(i) + 1;
-        const std::size_t c1 = line.find(',');
-        if (c1 == std::string::npos) {
-            return bad(LineFault::EndOfField, 1, n);
-        }
-        CLICK_EVENT e;
-        e.type = ReferenceInt(line.substr(0, c1));
-        if (e.type < 0) {
-            return bad(LineFault::Value, 1, n);
-        }
-        const std::size_t c2 = line.find(',', c1 + 1);
-        if (c2 == std::string::npos) {
-            return bad(LineFault::EndOfField, 2, n);
-        }
-        e.x = ReferenceInt(line.substr(c1 + 1, c2 - c1 - 1));
-        if (e.x < 0) {
-            return bad(LineFault::Value, 2, n);
-        }
-        const std::size_t c3 = line.find(',', c2 + 1);
-        if (c3 == std::string::npos) {
-            return bad(LineFault::EndOfField, 3, n);
-        }
-        e.y = ReferenceInt(line.substr(c2 + 1, c3 - c2 - 1));
-        if (e.y < 0) {
-            return bad(LineFault::Value, 3, n);
-        }
-        const std::size_t c4 = line.find(',', c3 + 1);
-        e.time =
-            ReferenceNumber(line.substr(c3 + 1, c4 == std::string::npos ? std::string::npos : c4 - c3 - 1));
-        table.AddEvent(e);
-    }
-    return LoadResult{};
-}
-
 // Random bytes, biased toward what matters to the reader: digits, commas, signs, white space, line ends.
 std::string RandomData(std::mt19937& random) {
     static const std::string kPieces[] = {",",
@@ -440,7 +377,7 @@ TEST(EventFileReaderRandomData, EndsWithTheSameResultAsThePlainRules) {
         std::stringbuf in(data);
         const LoadResult result = ReadEventLines(in, streamed);
         CEventTable expected(scale);
-        const LoadResult expectedResult = ReferenceLoad(data, expected);
+        const LoadResult expectedResult = PlainReadEventLines(data, expected);
         ASSERT_EQ(result.status, expectedResult.status) << "round " << round;
         ASSERT_EQ(result.message, expectedResult.message) << "round " << round;
         ASSERT_EQ(EventsOf(streamed), EventsOf(expected)) << "round " << round;
