@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A native X11 test session: a private X server (Xvfb, 1920x1080x24 by default, on the first free display from
-# :100 to :199, no TCP), a window manager (openbox) and a tray host (trayer), each started and stopped by its
-# process id. Nothing of the user's is read: the window manager and the tray host get a home and XDG folders of
-# their own inside the session folder.
+# :100 to :199, no TCP), a window manager (openbox, one desktop, no desktop menus) and a tray host (trayer),
+# each started and stopped by its process id. Nothing of the user's is read: the window manager and the tray
+# host get a home and XDG folders of their own inside the session folder.
 #
 #   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until it is ready
 #   session.sh stop [--name NAME] [DIR]  end everything the session started and delete DIR
@@ -65,13 +65,15 @@ start_private() {
 
 start_wm() {
     local dir=$1 config=$1/home/.config/openbox
-    # openbox's own configuration, but a click on the bare desktop opens no menu: the root menu grabs the
-    # pointer and keyboard, so the next click of a test would only close it, or hit one of its items (Exit,
-    # Terminal emulator) where the menu happens to lie.
+    # Debian's configuration, minus what would get in the way of clicks made anywhere: a right or middle press
+    # on the bare desktop opens a menu that grabs the pointer and keyboard, so the next click of a test would
+    # only close it, or hit one of its items (Exit, Terminal emulator) where the menu happens to lie; and the
+    # wheel there would switch to another, empty desktop.
     mkdir -p "$config"
-    sed '/<context name="Root">/,/<\/context>/{/<context name="Root">/b;/<\/context>/b;d}' \
+    sed -e '/<context name="Root">/,/<\/context>/d' \
+        -e '/<desktops>/,/<\/desktops>/s|<number>[0-9]*</number>|<number>1</number>|' \
         /etc/xdg/openbox/rc.xml >"$config/rc.xml"
-    start_private "$dir" wm openbox --sm-disable
+    start_private "$dir" wm openbox --sm-disable --config-file "$config/rc.xml"
     # Ready once it has announced itself on the root window.
     if ! wait_for 200 bash -c "xprop -display '$(cat "$dir/display")' -root _NET_SUPPORTING_WM_CHECK |
                                grep -q 'window id'"; then

@@ -1,10 +1,13 @@
-// On an X server without RECORD, XTEST and RandR (the bare session): what the X11 layer does when the server
-// lacks what it needs.
+// On an X server without RECORD, XTEST and RandR (the bare session), and without any display: what the X11
+// layer does when what it needs is missing.
 #include <gtest/gtest.h>
 
 #include "platform/linux/x11/PrimaryMonitor.h"
+#include "platform/linux/x11/X11ClickHook.h"
 #include "platform/linux/x11/X11Screen.h"
 #include "support/InputChecks.h"
+#include "support/ReportWindow.h"
+#include "support/SessionTest.h"
 #include "support/TestSession.h"
 
 namespace tappadoo::x11 {
@@ -29,6 +32,20 @@ TEST_F(BareServer, WithoutRandRTheWholeRootWindowIsThePrimaryMonitor) {
     const ScreenSize size = X11Screen(m_display).PrimaryScreenSize();
     EXPECT_EQ(size.width, 1024);
     EXPECT_EQ(size.height, 768);
+}
+
+// Record then tells the user it cannot start; nothing may be left running or open.
+TEST_F(BareServer, WithoutRecordOrWithoutADisplayTheHookDoesNotStartAndLeavesNothingBehind) {
+    const int descriptors = testing::OpenDescriptorCount();
+    const int threads = testing::ThreadCount();
+    for (const std::string& name : {m_display, std::string(":65535")}) {
+        testing::ReportWindow window;
+        X11ClickHook hook(name);
+        EXPECT_EQ(hook.HookStart(window, 3), 0) << name;
+        EXPECT_EQ(testing::OpenDescriptorCount(), descriptors) << name;
+        EXPECT_EQ(testing::ThreadCount(), threads) << name;
+        hook.HookStop();  // harmless after a failed start
+    }
 }
 
 TEST_F(BareServer, WithoutXTestInputDoesNothingAndKeepsNothingOpen) {

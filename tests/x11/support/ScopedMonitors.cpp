@@ -1,5 +1,6 @@
 #include "support/ScopedMonitors.h"
 
+#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace tappadoo::x11::testing {
@@ -49,7 +50,7 @@ ScopedMonitors::~ScopedMonitors() {
         return;
     }
     XErrorHandler previous = XSetErrorHandler(NoteError);
-    for (Atom name : m_names) {
+    for (const Atom name : m_names) {
         XRRDeleteMonitor(m_display, DefaultRootWindow(m_display), name);
     }
     XSync(m_display, False);

@@ -1,10 +1,10 @@
 #pragma once
 // Monitors defined on the session's screen for one test (RandR 1.5 user-defined monitors, as
 // `xrandr --setmonitor` makes them), removed again when the test ends.
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
+
+struct _XDisplay;
 
 namespace tappadoo::x11::testing {
 
@@ -25,8 +25,8 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    Display* m_display = nullptr;
-    std::vector<Atom> m_names;
+    _XDisplay* m_display = nullptr;  // Xlib's Display, without its macros in every test
+    std::vector<unsigned long> m_names;
     bool m_ok = false;
 };
 

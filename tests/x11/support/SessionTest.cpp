@@ -1,6 +1,7 @@
 #include "support/SessionTest.h"
 
 #include <filesystem>
+#include <thread>
 
 #include "support/ChildProcess.h"
 #include "support/TestSession.h"
@@ -26,12 +27,31 @@ void SessionTest::ClickAt(int x, int y, int button) {
         << "xdotool failed";
 }
 
-int OpenDescriptorCount() {
+namespace {
+
+int EntryCount(const char* folder) {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
         ++count;
     }
     return count;
+}
+
+}  // namespace
+
+int OpenDescriptorCount() {
+    return EntryCount("/proc/self/fd");
+}
+
+int ThreadCount() {
+    // Runtimes may add a helper thread of their own with the first thread started (ThreadSanitizer does): let
+    // that happen before anything is counted.
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
+    return EntryCount("/proc/self/task");
 }
 
 }  // namespace tappadoo::x11::testing

@@ -31,5 +31,7 @@ private:
 
 // The number of open file descriptors of this process: an X connection is one.
 int OpenDescriptorCount();
+// The number of threads of this process.
+int ThreadCount();
 
 }  // namespace tappadoo::x11::testing
