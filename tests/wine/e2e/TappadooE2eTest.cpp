@@ -1,7 +1,5 @@
 #include "TappadooE2eTest.h"
 
-#include <cstdio>
-
 #include "Dialogs.h"
 #include "Log.h"
 #include "Poll.h"
@@ -25,20 +23,6 @@ void DesktopEnvironment::SetUp() {
 void DesktopEnvironment::TearDown() {
     s_observer.reset();
     s_folder.reset();
-}
-
-std::string EventFileBytes(const std::vector<FileEvent>& events) {
-    std::string bytes;
-    for (const FileEvent& e : events) {
-        char line[96];
-        std::snprintf(line, sizeof(line), "%d,%d,%d,%lld\r\n", e.type, e.x, e.y, e.time);
-        bytes += line;
-    }
-    return bytes;
-}
-
-int NormalisedCentre(int pixel, int screenSize) {
-    return static_cast<int>((2LL * pixel + 1) * 65536 / (2LL * screenSize));
 }
 
 void TappadooE2eTest::TearDown() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClickObserver.h"
+#include "EventFileLines.h"
 #include "Files.h"
 #include "RemoteListView.h"
 #include "TappadooProcess.h"
@@ -32,19 +33,6 @@ private:
     static std::unique_ptr<ClickObserver> s_observer;
     static std::unique_ptr<WorkFolder> s_folder;
 };
-
-// One event file line, as the program writes it.
-struct FileEvent {
-    int type;
-    int x;
-    int y;
-    long long time;
-};
-std::string EventFileBytes(const std::vector<FileEvent>& events);
-
-// The normalised coordinate the program records for a pixel (the centre of the pixel's span of 0..65536),
-// for writing event files whose clicks land on known pixels.
-int NormalisedCentre(int pixel, int screenSize);
 
 class TappadooE2eTest : public ::testing::Test {
 protected:
