@@ -1,53 +1,19 @@
 // How precisely the player fires: plays a recording of irregularly spaced clicks through the real worker with
 // the system clock, records the moment of every injected click, and prints how late each one came, and how
 // much CPU time the process used while playing.
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
 #include <vector>
 
+#include "bench/PlaybackRun.h"
 #include "bench/SystemClock.h"
-#include "fakes/FakePlatform.h"
-#include "ui/ControlIds.h"
-#include "ui/TappadooDlg.h"
 
 using namespace tappadoo;
 
 namespace {
-
-// The benchmark's UI thread: the main thread sleeps until a call is posted.
-class BlockingUiThread : public IUiThread {
-public:
-    void Post(std::function<void()> call) override {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(call));
-        }
-        m_posted.notify_one();
-    }
-    void PumpFor(std::chrono::milliseconds limit) {
-        std::unique_lock lock(m_mutex);
-        m_posted.wait_for(lock, limit, [&] { return !m_queue.empty(); });
-        while (!m_queue.empty()) {
-            auto call = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            call();
-            lock.lock();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_posted;
-    std::deque<std::function<void()>> m_queue;
-};
 
 class RecordingInjector : public IMouseInput {
 public:
@@ -68,12 +34,6 @@ private:
     std::mutex m_mutex;
     std::vector<Ticks> m_moves;
 };
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
 
 }  // namespace
 
@@ -96,36 +56,13 @@ int main() {
     }
 
     std::unique_ptr<IClock> clock = MakeSystemClock();
-    BlockingUiThread ui;
     RecordingInjector injector(*clock);
-    fakes::FakeUiThread unusedQueue;
-    fakes::FakeWindowSystem windows(unusedQueue);
-    fakes::FakeMessageBox messageBox;
-    fakes::FakeFileDialogs fileDialogs;
-    fakes::FakeTrayIcon tray;
-    fakes::FakeScreen screen;
-    fakes::FakeClickHook hook;
-    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, injector, *clock, ui};
-
-    CTappadooDlg dlg(platform);
-    fakes::FakeWindow* main = windows.Open(IDD_MAIN, dlg);
-    fileDialogs.answers.push_back(file.wstring());
-    main->Click(IDC_LOAD);
-    if (dlg.EventCount() != kClicks + 1) {
+    const std::optional<PlaybackRun> run = PlayOnce(file, kClicks + 1, *clock, injector, {1920, 1080});
+    std::filesystem::remove(file);
+    if (!run) {
         std::fprintf(stderr, "the recording did not load\n");
         return 1;
     }
-
-    const double cpuBefore = ProcessCpuSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    main->Click(IDC_PLAY);
-    while (dlg.m_nState == STATE_PLAYING) {
-        ui.PumpFor(std::chrono::milliseconds(50));
-    }
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpuSeconds = ProcessCpuSeconds() - cpuBefore;
-    windows.Close(main);
-    std::filesystem::remove(file);
 
     const std::vector<Ticks> moves = injector.Moves();
     if (moves.size() != static_cast<std::size_t>(kClicks)) {
@@ -139,10 +76,10 @@ int main() {
         const double actual = static_cast<double>(moves[i] - moves[0]);
         lateMs.push_back((actual - expected) / static_cast<double>(kTicksPerMillisecond));
     }
-    std::printf("playback of %d clicks over %.2f s\n", kClicks, wallSeconds);
+    std::printf("playback of %d clicks over %.2f s\n", kClicks, run->wallSeconds);
     std::printf("lateness ms: min %.3f  median %.3f  p99 %.3f  max %.3f\n", Percentile(lateMs, 0.0),
                 Percentile(lateMs, 0.5), Percentile(lateMs, 0.99), Percentile(lateMs, 1.0));
-    std::printf("cpu: %.3f s of %.2f s wall = %.2f%% of one core\n", cpuSeconds, wallSeconds,
-                100.0 * cpuSeconds / wallSeconds);
+    std::printf("cpu: %.3f s of %.2f s wall = %.2f%% of one core\n", run->cpuSeconds, run->wallSeconds,
+                100.0 * run->cpuSeconds / run->wallSeconds);
     return 0;
 }

@@ -5,9 +5,13 @@
 
 namespace tappadoo {
 
-std::unique_ptr<IClock> MakeSystemClock() { return std::make_unique<SteadyClock>(); }
+std::unique_ptr<IClock> MakeSystemClock() {
+    return std::make_unique<SteadyClock>();
+}
 
 // On POSIX systems std::clock measures the processor time of the process.
-double ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double ProcessCpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 }  // namespace tappadoo

@@ -4,7 +4,9 @@
 
 namespace tappadoo {
 
-std::unique_ptr<IClock> MakeSystemClock() { return std::make_unique<win32::Win32Clock>(); }
+std::unique_ptr<IClock> MakeSystemClock() {
+    return std::make_unique<win32::Win32Clock>();
+}
 
 // std::clock on Windows counts wall time since the start, so ask for the process's CPU times.
 double ProcessCpuSeconds() {

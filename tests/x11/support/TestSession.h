@@ -1,6 +1,8 @@
 #pragma once
 // Finding the X11 test session (scripts/x11/session.sh) a test program runs in.
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tappadoo::x11::testing {
 
@@ -12,5 +14,23 @@ std::string FindTestSessionDisplay(const std::string& name = {});
 // Points DISPLAY at the session's display, for this program and every program it starts (xdotool, the
 // observer). Returns that display, or empty (DISPLAY then unset) when there is no session.
 std::string UseTestSessionDisplay(const std::string& name = {});
+
+// A session of its own (scripts/x11/session.sh in a fresh temporary folder) for a program run by hand outside
+// any session, stopped again when this object goes.
+class PrivateSession {
+public:
+    // `options`: those of `session.sh start`. Null when it did not start (the script says why on stderr).
+    static std::unique_ptr<PrivateSession> Start(const std::vector<std::string>& options);
+    ~PrivateSession();
+    PrivateSession(const PrivateSession&) = delete;
+    PrivateSession& operator=(const PrivateSession&) = delete;
+
+    const std::string& display() const { return m_display; }
+
+private:
+    PrivateSession() = default;
+    std::string m_folder;
+    std::string m_display;
+};
 
 }  // namespace tappadoo::x11::testing
