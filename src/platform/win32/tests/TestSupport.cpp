@@ -1,8 +1,5 @@
 #include "TestSupport.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace tappadoo::win32::test {
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -59,8 +56,7 @@ LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam
 
 namespace {
 
-// Private messages of the tests and of the program; dialogs also receive system messages from the WM_USER
-// range (DM_GETDEFID and others), which are left out of the log.
+// Private messages of the tests and of the program.
 std::optional<std::string> LoggedName(MessageId message) {
     if (message >= WM_APP && message < WM_APP + 100) {
         return "proc " + std::to_string(message - WM_APP);
@@ -74,55 +70,8 @@ std::optional<std::string> LoggedName(MessageId message) {
 
 }  // namespace
 
-bool RecordingHandler::OnCreate(IWindow& created) {
-    window = &created;
-    log.emplace_back("create");
-    if (onCreate) {
-        onCreate(created);
-    }
-    return acceptCreate;
-}
-
-void RecordingHandler::OnInitDialog() {
-    log.emplace_back("init");
-    if (onInit) {
-        onInit(*window);
-    }
-}
-
-bool RecordingHandler::OnCommand(int controlId) {
-    log.push_back("command " + std::to_string(controlId));
-    return onCommand ? onCommand(controlId) : false;
-}
-
-std::optional<LParam> RecordingHandler::WindowProc(MessageId message, WParam wParam, LParam lParam) {
-    if (const auto name = LoggedName(message)) {
-        log.push_back(*name);
-    }
-    return windowProc ? windowProc(message, wParam, lParam) : std::nullopt;
-}
-
-PreTranslate RecordingHandler::PreTranslateMessage(MessageId message, WParam wParam, LParam lParam) {
-    return preTranslate ? preTranslate(message, wParam, lParam) : PreTranslate::Default;
-}
-
-void RecordingHandler::OnShowWindow(bool show) {
-    log.emplace_back(show ? "show" : "hide");
-}
-
-void RecordingHandler::OnDestroy() {
-    log.emplace_back("destroy");
-    if (onDestroy) {
-        onDestroy(*window);
-    }
-    window = nullptr;
-}
-
-std::vector<std::string> RecordingHandler::Steps() const {
-    std::vector<std::string> steps;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(steps),
-                 [](const std::string& entry) { return entry != "show" && entry != "hide"; });
-    return steps;
+RecordingHandler::RecordingHandler() {
+    messageName = LoggedName;
 }
 
 }  // namespace tappadoo::win32::test

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/RecordingDialogHandler.h"
 #include "platform/WindowSystem.h"
 
 namespace tappadoo::win32::test {
@@ -43,31 +44,12 @@ private:
     std::vector<ReceivedMessage> m_received;
 };
 
-// Logs each call of the window system as a short text ("create", "init", "command 2", "proc 1" for
-// WM_APP + 1, "show", "hide", "destroy"); the hooks let a test act at each step.
-class RecordingHandler : public IDialogHandler {
+// The shared recording handler, logging only the tests' own messages (from WM_APP, as "proc 1" for
+// WM_APP + 1) and the program's private messages: dialogs also receive system messages from the WM_USER
+// range (DM_GETDEFID and others), which are left out of the log.
+class RecordingHandler : public fakes::RecordingDialogHandler {
 public:
-    std::vector<std::string> log;
-    IWindow* window = nullptr;  // from OnCreate until OnDestroy
-    bool acceptCreate = true;
-
-    std::function<void(IWindow&)> onCreate;
-    std::function<void(IWindow&)> onInit;
-    std::function<bool(int)> onCommand;                                          // unset: not handled
-    std::function<std::optional<LParam>(MessageId, WParam, LParam)> windowProc;  // unset: default
-    std::function<PreTranslate(MessageId, WParam, LParam)> preTranslate;         // unset: Default
-    std::function<void(IWindow&)> onDestroy;
-
-    bool OnCreate(IWindow& created) override;
-    void OnInitDialog() override;
-    bool OnCommand(int controlId) override;
-    std::optional<LParam> WindowProc(MessageId message, WParam wParam, LParam lParam) override;
-    PreTranslate PreTranslateMessage(MessageId message, WParam wParam, LParam lParam) override;
-    void OnShowWindow(bool show) override;
-    void OnDestroy() override;
-
-    // The log without the show and hide entries, whose number depends on the window manager.
-    std::vector<std::string> Steps() const;
+    RecordingHandler();
 };
 
 }  // namespace tappadoo::win32::test

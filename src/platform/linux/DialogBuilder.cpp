@@ -1,0 +1,215 @@
+#include "platform/linux/DialogBuilder.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QValidator>
+
+#include "app/DecimalNumber.h"
+#include "platform/linux/DialogFont.h"
+#include "platform/linux/DialogUnits.h"
+#include "platform/linux/QtListView.h"
+
+namespace tappadoo::qt {
+
+namespace {
+
+// A numbers-only edit takes the digits the core reads as digits (full-width ones included) and nothing else.
+class DigitsValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        for (const QChar c : input) {
+            if (DecimalDigitValue(static_cast<wchar_t>(c.unicode())) < 0) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+QString Text(const ControlTemplate& control) {
+    return QString::fromStdString(control.text);
+}
+
+QWidget* CreatePushButton(const ControlTemplate& control, QWidget& window,
+                          const std::function<void(int)>& onClick) {
+    auto* button = new QPushButton(Text(control), &window);
+    // Enter never presses a button by itself: the window decides what Enter does.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [onClick, id = control.id] { onClick(id); });
+    return button;
+}
+
+QWidget* CreateCheckBox(const ControlTemplate& control, QWidget& window,
+                        const std::function<void(int)>& onClick) {
+    auto* box = new QCheckBox(Text(control), &window);
+    QObject::connect(box, &QCheckBox::clicked, box, [onClick, id = control.id] { onClick(id); });
+    return box;
+}
+
+QWidget* CreateEdit(const ControlTemplate& control, QWidget& window) {
+    auto* edit = new QLineEdit(Text(control), &window);
+    if (control.Has("ES_RIGHT")) {
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else if (control.Has("ES_CENTER")) {
+        edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    if (control.Has("ES_NUMBER")) {
+        edit->setValidator(new DigitsValidator(edit));
+    }
+    edit->setFrame(control.Has("WS_BORDER"));
+    return edit;
+}
+
+Qt::Alignment LabelAlignment(const ControlTemplate& control) {
+    if (control.Has("SS_RIGHT")) {
+        return Qt::AlignRight | Qt::AlignTop;
+    }
+    if (control.Has("SS_CENTER")) {
+        return Qt::AlignHCenter | Qt::AlignTop;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QWidget* CreateLabel(const ControlTemplate& control, QWidget& window) {
+    auto* label = new QLabel(Text(control), &window);
+    // Texts set later come from the program (event rows, counts): never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(LabelAlignment(control));
+    if (control.HasEx("WS_EX_STATICEDGE")) {
+        // A thin sunken edge with the text right inside it.
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+        label->setIndent(0);
+    }
+    return label;
+}
+
+QWidget* CreateListView(const ControlTemplate& control, QWidget& window) {
+    auto* tree = new QTreeWidget(&window);
+    QtListView::SetUpAsReportList(*tree);
+    if (!control.Has("WS_BORDER")) {
+        tree->setFrameShape(QFrame::NoFrame);
+    }
+    return tree;
+}
+
+QWidget* CreateControl(const ControlTemplate& control, QWidget& window,
+                       const std::function<void(int)>& onClick) {
+    switch (control.kind) {
+        case ControlKind::PushButton:
+            return CreatePushButton(control, window, onClick);
+        case ControlKind::CheckBox:
+            return CreateCheckBox(control, window, onClick);
+        case ControlKind::Edit:
+            return CreateEdit(control, window);
+        case ControlKind::Label:
+            return CreateLabel(control, window);
+        case ControlKind::GroupBox:
+            return new QGroupBox(Text(control), &window);
+        case ControlKind::ListView:
+            return CreateListView(control, window);
+    }
+    return nullptr;
+}
+
+bool TakesFocus(ControlKind kind) {
+    return kind != ControlKind::Label && kind != ControlKind::GroupBox;
+}
+
+// What the fitting pass needs to know of a control: the width its text needs, and where the text sits.
+FitItem FitItemOf(const BuiltControl& control, const PixelRect& rect) {
+    FitItem item;
+    item.rect = rect;
+    item.isFrame = control.source->kind == ControlKind::GroupBox;
+    if (const auto* box = qobject_cast<QCheckBox*>(control.widget)) {
+        item.neededWidth = box->sizeHint().width();
+        item.anchor = TextAnchor::Left;
+    } else if (const auto* label = qobject_cast<QLabel*>(control.widget); label && !label->text().isEmpty()) {
+        item.neededWidth = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth();
+        const Qt::Alignment alignment = label->alignment();
+        item.anchor = alignment & Qt::AlignRight     ? TextAnchor::Right
+                      : alignment & Qt::AlignHCenter ? TextAnchor::Center
+                                                     : TextAnchor::Left;
+    }
+    return item;
+}
+
+}  // namespace
+
+Qt::WindowFlags WindowFlagsOf(const DialogTemplate& dialog) {
+    Qt::WindowFlags flags = dialog.HasEx("WS_EX_TOOLWINDOW") ? Qt::Tool : Qt::Window;
+    flags |= Qt::CustomizeWindowHint;
+    if (dialog.Has("WS_CAPTION")) {
+        flags |= Qt::WindowTitleHint;
+    }
+    if (dialog.Has("WS_SYSMENU")) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    if (dialog.Has("WS_MINIMIZEBOX")) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (dialog.Has("WS_MAXIMIZEBOX")) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (dialog.HasEx("WS_EX_TOPMOST")) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    return flags;
+}
+
+std::vector<BuiltControl> BuildControls(const DialogTemplate& dialog, QWidget& window,
+                                        const std::function<void(int)>& onClick) {
+    const BaseUnits units = BaseUnitsOf(window.font());
+    std::vector<BuiltControl> controls;
+    std::vector<FitItem> fitItems;
+    for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
+        const ControlTemplate& source = dialog.controls[index];
+        QWidget* widget = CreateControl(source, window, onClick);
+        widget->setObjectName(QString::fromStdString(
+            source.idName == "IDC_STATIC" ? source.idName + "_" + std::to_string(index) : source.idName));
+        widget->setProperty("controlId", source.id);
+        if (TakesFocus(source.kind)) {
+            // Without a tab stop a control still takes the focus when clicked, as on Windows.
+            widget->setFocusPolicy(source.Has("WS_TABSTOP") ? Qt::StrongFocus : Qt::ClickFocus);
+        } else {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+        widget->setEnabled(!source.Has("WS_DISABLED"));
+        controls.push_back({&source, widget});
+        fitItems.push_back(FitItemOf(controls.back(), ToPixels(source.rect, units)));
+    }
+
+    const PixelRect client = ToPixels({0, 0, dialog.rect.width, dialog.rect.height}, units);
+    WidenToFit(fitItems, client.width);
+    const int halfLine = QFontMetrics(window.font()).height() / 2;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        PixelRect rect = fitItems[i].rect;
+        if (controls[i].source->kind == ControlKind::GroupBox && controls[i].source->text.empty()) {
+            // Windows draws a group box's frame half a line below its top, title or not.
+            rect.y += halfLine;
+            rect.height -= halfLine;
+        }
+        controls[i].widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
+    }
+
+    QWidget* previous = nullptr;
+    for (const BuiltControl& control : controls) {
+        if (control.source->Has("WS_TABSTOP") && TakesFocus(control.source->kind)) {
+            if (previous != nullptr) {
+                QWidget::setTabOrder(previous, control.widget);
+            }
+            previous = control.widget;
+        }
+    }
+    window.setFixedSize(client.width, client.height);
+    return controls;
+}
+
+}  // namespace tappadoo::qt
