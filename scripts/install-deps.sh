@@ -13,6 +13,9 @@ packages=(
   # native Linux program: X11 click capture (RECORD), input (XTest) and the primary monitor (RandR); its tests
   # run in a private X server with a window manager and a tray host
   libx11-dev libxtst-dev libxrandr-dev openbox trayer
+  # native Linux program: the Qt 6 Widgets front end (the xcb and offscreen platform plugins, and Qt's own
+  # translations for the file dialogs)
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
 )
 
 sudo=""
