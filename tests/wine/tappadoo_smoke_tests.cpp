@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -189,11 +190,33 @@ TEST(TappadooResources, ProgramCarriesItsIconSizesManifestAndVersion) {
     ASSERT_GT(size, 0u);
     std::vector<BYTE> version(size);
     ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, version.data()));
-    void* product = nullptr;
-    UINT productChars = 0;
-    ASSERT_TRUE(
-        VerQueryValueW(version.data(), L"\\StringFileInfo\\040904b0\\ProductName", &product, &productChars));
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(product)), L"Tappadoo");
+    const auto text = [&](const wchar_t* name) {
+        void* value = nullptr;
+        UINT chars = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
+        if (!VerQueryValueW(version.data(), key.c_str(), &value, &chars) || value == nullptr) {
+            return std::wstring(L"(missing)");
+        }
+        return std::wstring(static_cast<const wchar_t*>(value));
+    };
+    EXPECT_EQ(text(L"ProductName"), L"Tappadoo");
+    // The project version, with Windows' fourth part.
+    const std::string projectVersion = TAPPADOO_PROJECT_VERSION;
+    const std::wstring expectedText = std::wstring(projectVersion.begin(), projectVersion.end()) + L".0";
+    EXPECT_EQ(text(L"FileVersion"), expectedText);
+    EXPECT_EQ(text(L"ProductVersion"), expectedText);
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize));
+    ASSERT_NE(fixed, nullptr);
+    const auto fourParts = [](DWORD high, DWORD low) {
+        wchar_t parts[64];
+        swprintf(parts, 64, L"%u.%u.%u.%u", HIWORD(high), LOWORD(high), HIWORD(low), LOWORD(low));
+        return std::wstring(parts);
+    };
+    EXPECT_EQ(fourParts(fixed->dwFileVersionMS, fixed->dwFileVersionLS), expectedText);
+    EXPECT_EQ(fourParts(fixed->dwProductVersionMS, fixed->dwProductVersionLS), expectedText);
 }
 
 TEST(TappadooClosing, CloseEndsTheProcessAndRemovesTheTrayIcon) {
