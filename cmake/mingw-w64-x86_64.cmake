@@ -12,9 +12,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Statically linked: Tappadoo.exe and Hookmate.dll are all a user copies.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Statically linked: Tappadoo.exe and Hookmate.dll are all a user copies. No link time in the headers, so that
+# two builds of one commit give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 
 # Test programs run under Wine, inside the CTest run's Wine session when there is one (scripts/wine/run.sh).
 get_filename_component(TAPPADOO_WINE_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine ABSOLUTE)

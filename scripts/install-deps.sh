@@ -16,6 +16,8 @@ packages=(
   # native Linux program: the Qt 6 Widgets front end (the xcb and offscreen platform plugins, and Qt's own
   # translations for the file dialogs)
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+  # packages (scripts/package.sh) and their checks
+  nsis zip unzip
 )
 
 sudo=""

@@ -48,6 +48,28 @@ ctest --preset mingw -j "$jobs" 2>&1 | tee "$log" || true
 summary "$log"
 rm -f "$log"
 
+# The packages people install. package.sh builds them in trees of its own; the mingw (and default)
+# configurations above made and checked the same packages from their trees. Two builds of one commit in two
+# places: the bytes must agree.
+echo "== packages: scripts/package.sh"
+total=$((total + 1))
+if bash scripts/package.sh; then
+    for package in dist/*; do
+        [ "$(basename "$package")" = SHA256SUMS ] && continue
+        total=$((total + 1))
+        tested=$(ls build/*/packages/"$(basename "$package")" 2>/dev/null | head -n 1 || true)
+        if [ -n "$tested" ] && cmp -s "$package" "$tested"; then
+            echo "identical to the tested package: $package"
+        else
+            echo "FAILED: $package differs from the package the tests checked (${tested:-none})"
+            failed=$((failed + 1))
+        fi
+    done
+else
+    echo "FAILED: scripts/package.sh"
+    failed=$((failed + 1))
+fi
+
 passed=$((total - failed))
 pct=0
 [ "$total" -gt 0 ] && pct=$((passed * 100 / total))

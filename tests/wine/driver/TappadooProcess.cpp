@@ -16,17 +16,20 @@ constexpr int kStopButton = 1009;
 
 }  // namespace
 
-TappadooProcess::TappadooProcess(const std::wstring& arguments) {
-    const std::wstring path = ProgramFolder() + L"Tappadoo.exe";
-    std::wstring commandLine = L"\"" + path + L"\"";
-    if (!arguments.empty()) {
-        commandLine += L" " + arguments;
+TappadooProcess::TappadooProcess(const std::wstring& arguments)
+    : TappadooProcess(Launch{ProgramFolder() + L"Tappadoo.exe", arguments, L""}) {}
+
+TappadooProcess::TappadooProcess(const Launch& launch) {
+    std::wstring commandLine = L"\"" + launch.program + L"\"";
+    if (!launch.arguments.empty()) {
+        commandLine += L" " + launch.arguments;
     }
-    Log(L"start: " + commandLine);
+    Log(L"start: " + commandLine + (launch.workingFolder.empty() ? L"" : L" in " + launch.workingFolder));
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &m_info)) {
+    if (!CreateProcessW(launch.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        launch.workingFolder.empty() ? nullptr : launch.workingFolder.c_str(), &startup,
+                        &m_info)) {
         Log("start: CreateProcess failed, error " + std::to_string(GetLastError()));
         return;
     }

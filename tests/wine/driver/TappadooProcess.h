@@ -16,6 +16,14 @@ public:
     // Starts Tappadoo.exe from this program's folder with `arguments` after the quoted program path, and
     // waits for its main window to show.
     explicit TappadooProcess(const std::wstring& arguments = L"");
+    // Starts `program` with `arguments` in `workingFolder` (the current one when empty), as a shortcut does,
+    // and waits for the main window to show.
+    struct Launch {
+        std::wstring program;
+        std::wstring arguments;
+        std::wstring workingFolder;
+    };
+    explicit TappadooProcess(const Launch& launch);
     ~TappadooProcess();
     TappadooProcess(const TappadooProcess&) = delete;
     TappadooProcess& operator=(const TappadooProcess&) = delete;
