@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -251,20 +252,24 @@ std::vector<HANDLE> ProcessesRunningFrom(const std::wstring& folder) {
     return found;
 }
 
-// Waits for every process run from `folder` to end; ends those still running after `timeoutMs`. Whether all
-// ended by themselves.
-bool WaitForProcessesRunningFrom(const std::wstring& folder, DWORD timeoutMs) {
-    bool allEnded = true;
+// Waits for every process run from `folder` to end; ends those still running after `timeoutMs`. The exit
+// code of each, nothing for one that had to be ended.
+std::vector<std::optional<DWORD>> WaitForProcessesRunningFrom(const std::wstring& folder, DWORD timeoutMs) {
+    std::vector<std::optional<DWORD>> exitCodes;
     for (const HANDLE process : ProcessesRunningFrom(folder)) {
-        if (WaitForSingleObject(process, timeoutMs) != WAIT_OBJECT_0) {
+        if (WaitForSingleObject(process, timeoutMs) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(process, &code);
+            exitCodes.push_back(code);
+        } else {
             Log(L"ending a process still running: " + ProcessImage(process));
             TerminateProcess(process, 1);
             WaitForSingleObject(process, 5000);
-            allEnded = false;
+            exitCodes.push_back(std::nullopt);
         }
         CloseHandle(process);
     }
-    return allEnded;
+    return exitCodes;
 }
 
 // Files waiting to be deleted at the next start of Windows (MoveFileEx with MOVEFILE_DELAY_UNTIL_REBOOT), in
@@ -308,8 +313,9 @@ std::wstring TempFolder() {
 
 struct InstallCase {
     const char* name;
-    const wchar_t* folder;     // nullptr: the installer's default
-    bool userSavedARecording;  // a file of the user's own in the program's folder when uninstalling
+    const wchar_t* folder;       // nullptr: the installer's default
+    bool userSavedARecording;    // a file of the user's own in the program's folder when uninstalling
+    bool uninstallWhileRunning;  // a first uninstall while the program still runs
 };
 
 class InstallerTest : public ::testing::TestWithParam<InstallCase> {
@@ -346,6 +352,24 @@ protected:
     }
 
     std::wstring InFolder(const std::wstring& name) const { return m_folder + L"\\" + name; }
+
+    // Runs the uninstaller as the installed-programs list does when asked for quiet. It hands over to a copy
+    // of itself in the temporary folder and returns at once: wait for the copy to finish (a look into the
+    // folder while the copy removes it would hold the folder open and keep it there). The copy's exit code.
+    static std::optional<DWORD> RunQuietUninstall() {
+        const std::optional<DWORD> launcher =
+            RunAndWait(UninstallString(L"QuietUninstallString").value_or(L"(missing)"), kUninstallTimeoutMs);
+        if (launcher != std::optional<DWORD>(0)) {
+            return launcher;
+        }
+        const std::vector<std::optional<DWORD>> copies =
+            WaitForProcessesRunningFrom(TempFolder(), kUninstallTimeoutMs);
+        if (copies.size() != 1) {
+            Log(std::to_string(copies.size()) + " uninstallers ran from the temporary folder, not 1");
+            return std::nullopt;
+        }
+        return copies.front();
+    }
 
     std::wstring m_folder;
 };
@@ -385,42 +409,45 @@ TEST_P(InstallerTest, InstallsSilentlyStartsAndUninstallsLeavingNothing) {
     const double installedKiB = static_cast<double>(FolderBytes(m_folder)) / 1024.0;
     EXPECT_NEAR(static_cast<double>(UninstallNumber(L"EstimatedSize").value_or(0)), installedKiB, 4.0);
 
-    {
-        // Started as the Start-menu shortcut starts it: the installed program shows its main window and
-        // records with the Hookmate.dll beside it (without it, Record reports that it cannot start).
-        e2e::TappadooProcess app(
-            e2e::TappadooProcess::Launch{shortcut->target, shortcut->arguments, shortcut->workingFolder});
-        ASSERT_TRUE(app.Started()) << "the installed program showed no main window";
-        EXPECT_EQ(Lower(ProcessImage(app.Process())), Lower(InFolder(L"Tappadoo.exe")));
-        e2e::PressButton(app.MainControl(kRecordButton));
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                return e2e::IsShown(app.Progress()) && e2e::TextOf(app.Progress()) == L"Recording" &&
-                       !e2e::IsShown(app.Main());
-            },
-            kStateTimeoutMs))
-            << "Record did not start recording";
-        e2e::PressButton(app.ProgressControl(kStopButton));
-        EXPECT_TRUE(WaitUntil([&] { return e2e::IsShown(app.Main()) && !e2e::IsShown(app.Progress()); },
-                              kStateTimeoutMs))
-            << "Stop did not bring the main window back";
-        EXPECT_TRUE(app.Close());
-        EXPECT_EQ(app.ExitCode(), 0u);
-    }
+    // Started as the Start-menu shortcut starts it: the installed program shows its main window and records
+    // with the Hookmate.dll beside it (without it, Record reports that it cannot start).
+    auto app = std::make_unique<e2e::TappadooProcess>(
+        e2e::TappadooProcess::Launch{shortcut->target, shortcut->arguments, shortcut->workingFolder});
+    ASSERT_TRUE(app->Started()) << "the installed program showed no main window";
+    EXPECT_EQ(Lower(ProcessImage(app->Process())), Lower(InFolder(L"Tappadoo.exe")));
+    e2e::PressButton(app->MainControl(kRecordButton));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return e2e::IsShown(app->Progress()) && e2e::TextOf(app->Progress()) == L"Recording" &&
+                   !e2e::IsShown(app->Main());
+        },
+        kStateTimeoutMs))
+        << "Record did not start recording";
+    e2e::PressButton(app->ProgressControl(kStopButton));
+    EXPECT_TRUE(WaitUntil([&] { return e2e::IsShown(app->Main()) && !e2e::IsShown(app->Progress()); },
+                          kStateTimeoutMs))
+        << "Stop did not bring the main window back";
 
-    const std::wstring recording = InFolder(L"my clicks.me");
-    if (GetParam().userSavedARecording) {
-        ASSERT_TRUE(e2e::WriteFileBytes(recording, "0,3430,12166,12345678\r\n2,0,0,31000000\r\n"));
-    }
-
-    // The uninstaller, as the installed-programs list runs it when asked for quiet. It hands over to a copy
-    // of itself in the temporary folder and returns at once: wait for the copy to finish before looking (a
-    // look into the folder while the copy removes it would hold the folder open and keep it there).
     const std::vector<std::wstring> tempBefore = FolderEntries(TempFolder());
-    ASSERT_EQ(
-        RunAndWait(UninstallString(L"QuietUninstallString").value_or(L"(missing)"), kUninstallTimeoutMs),
-        std::optional<DWORD>(0));
-    EXPECT_TRUE(WaitForProcessesRunningFrom(TempFolder(), kUninstallTimeoutMs));
+    if (GetParam().uninstallWhileRunning) {
+        // A running program cannot be deleted: the uninstaller says so (quietly, it fails) and removes
+        // nothing, so that the program stays findable and can be uninstalled once it is closed.
+        EXPECT_EQ(RunQuietUninstall(), std::optional<DWORD>(2));
+        EXPECT_EQ(FolderEntries(m_folder), (std::vector<std::wstring>{L"Hookmate.dll", L"ReadMe.txt",
+                                                                      L"Tappadoo.exe", L"Uninstall.exe"}));
+        EXPECT_TRUE(UninstallKeyExists());
+        EXPECT_TRUE(FileExists(StartMenuShortcut()));
+    }
+    EXPECT_TRUE(app->Close());
+    EXPECT_EQ(app->ExitCode(), 0u);
+    app.reset();
+
+    if (GetParam().userSavedARecording) {
+        ASSERT_TRUE(
+            e2e::WriteFileBytes(InFolder(L"my clicks.me"), "0,3430,12166,12345678\r\n2,0,0,31000000\r\n"));
+    }
+
+    EXPECT_EQ(RunQuietUninstall(), std::optional<DWORD>(0));
     EXPECT_FALSE(UninstallKeyExists());
     EXPECT_FALSE(FileExists(StartMenuShortcut()));
     if (GetParam().userSavedARecording) {
@@ -446,9 +473,10 @@ TEST_P(InstallerTest, InstallsSilentlyStartsAndUninstallsLeavingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Installer, InstallerTest,
-    ::testing::Values(InstallCase{"IntoTheUsersProgramsFolder", nullptr, false},
-                      InstallCase{"IntoAChosenFolderWithASpace", L"C:\\Tappadoo Tools\\Clicks", false},
-                      InstallCase{"KeepingARecordingTheUserSavedThere", nullptr, true}),
+    ::testing::Values(InstallCase{"IntoTheUsersProgramsFolder", nullptr, false, false},
+                      InstallCase{"IntoAChosenFolderWithASpace", L"C:\\Tappadoo Tools\\Clicks", false, false},
+                      InstallCase{"KeepingARecordingTheUserSavedThere", nullptr, true, false},
+                      InstallCase{"RefusingToUninstallWhileTheProgramRuns", nullptr, false, true}),
     [](const ::testing::TestParamInfo<InstallCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
