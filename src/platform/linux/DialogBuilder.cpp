@@ -198,6 +198,14 @@ std::vector<BuiltControl> BuildControls(const DialogTemplate& dialog, QWidget& w
         }
         controls[i].widget->setGeometry(rect.x, rect.y, rect.width, rect.height);
     }
+    // A group box only frames the controls it encloses: it lies beneath them and lets their clicks through,
+    // as Windows treats it, whatever its place in the template.
+    for (const BuiltControl& control : controls) {
+        if (control.source->kind == ControlKind::GroupBox) {
+            control.widget->lower();
+            control.widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+    }
 
     QWidget* previous = nullptr;
     for (const BuiltControl& control : controls) {

@@ -1,10 +1,40 @@
 #include "platform/linux/DialogFont.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
+#include <memory>
 
 namespace tappadoo::qt {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+// Asked of fontconfig, which knows every name of a family: Qt lists the names of the user's language only
+// ("VL Pゴシック" under a Japanese locale), so it would not find "VL PGothic" there.
+bool IsInstalled(const QString& family) {
+    const QByteArray name = family.toUtf8();
+    const std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    if (!pattern || !objects ||
+        !FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()))) {
+        return false;
+    }
+    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    return fonts && fonts->nfont > 0;
+}
+
+}  // namespace
 
 QStringList JapaneseUiFontFamilies() {
     return {QStringLiteral("VL PGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
@@ -12,12 +42,11 @@ QStringList JapaneseUiFontFamilies() {
 }
 
 QFont DialogFont(const std::string& templateFace, int pointSize) {
-    const QStringList installed = QFontDatabase::families();
     QStringList wanted{QString::fromStdString(templateFace)};
     wanted += JapaneseUiFontFamilies();
     QFont font = QApplication::font();
     for (const QString& family : wanted) {
-        if (installed.contains(family, Qt::CaseInsensitive)) {
+        if (IsInstalled(family)) {
             font.setFamily(family);
             break;
         }

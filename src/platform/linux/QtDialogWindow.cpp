@@ -36,6 +36,18 @@ public:
     DialogWidget& operator=(const DialogWidget&) = delete;
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        // Some window managers offer to minimise any window, whatever its hints say. A window without a
+        // minimise box comes straight back: the program has no way to restore it (the progress window holds
+        // the only Stop button), just as on Windows, where it cannot be minimised at all.
+        if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+            !windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); }, Qt::QueuedConnection);
+        }
+    }
+
     void closeEvent(QCloseEvent* event) override {
         // Whether the window goes is the handler's decision, made in OnCloseRequested.
         event->ignore();
@@ -59,6 +71,15 @@ public:
 private:
     QtDialogWindow& m_window;
 };
+
+// Through the native window, so that a shown window is not hidden and re-created as setWindowFlags would.
+void MakeTopmost(QWidget& window) {
+    const Qt::WindowFlags flags = window.windowFlags() | Qt::WindowStaysOnTopHint;
+    window.overrideWindowFlags(flags);
+    if (QWindow* native = window.windowHandle(); native != nullptr) {
+        native->setFlags(flags);
+    }
+}
 
 }  // namespace
 
@@ -94,6 +115,10 @@ bool QtDialogWindow::Create(const DialogTemplate& dialog, QtDialogWindow* owner)
     m_widget->winId();
     m_keyFilter = std::make_unique<KeyFilter>(*this);
     m_widget->windowHandle()->installEventFilter(m_keyFilter.get());
+    if (owner != nullptr && owner->Widget() != nullptr &&
+        owner->Widget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        MakeTopmost(*m_widget);
+    }
 
     // Attached before OnCreate returns, so that messages sent during the handler's creation reach it.
     m_handlerAttached = true;
@@ -245,6 +270,14 @@ void QtDialogWindow::SetVisible(bool visible) {
     if (visible) {
         m_widget->raise();
         m_widget->activateWindow();
+        // The windows it owns stay above it, as on Windows. A window manager only keeps a window above its
+        // owner when the owner was on screen as the window appeared: show them again now that it is.
+        for (QWidget* owned : m_widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (owned->isWindow() && owned->isVisible()) {
+                owned->hide();
+                owned->show();
+            }
+        }
     }
 }
 
@@ -282,11 +315,12 @@ void QtDialogWindow::SetTopmost() {
     if (m_widget == nullptr) {
         return;
     }
-    // Through the native window, so that a shown window is not hidden and re-created as setWindowFlags would.
-    const Qt::WindowFlags flags = m_widget->windowFlags() | Qt::WindowStaysOnTopHint;
-    m_widget->overrideWindowFlags(flags);
-    if (QWindow* native = m_widget->windowHandle(); native != nullptr) {
-        native->setFlags(flags);
+    // The windows it owns are topmost with it, and stay above it, as owned windows do on Windows.
+    MakeTopmost(*m_widget);
+    for (QWidget* owned : m_widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (owned->isWindow()) {
+            MakeTopmost(*owned);
+        }
     }
 }
 

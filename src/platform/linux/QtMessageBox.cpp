@@ -20,6 +20,12 @@ MessageResult QtMessageBox::Show(IWindow* owner, const std::wstring& text, const
     box.setIcon(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* cancel = buttons == MessageButtons::OkCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+    // Plain buttons, as in a Windows message box.
+    for (QPushButton* button : {ok, cancel}) {
+        if (button != nullptr) {
+            button->setIcon(QIcon());
+        }
+    }
     box.setDefaultButton(ok);
     // Escape and the close box are Cancel, or OK when there is no Cancel, as on Windows.
     box.setEscapeButton(cancel != nullptr ? cancel : ok);

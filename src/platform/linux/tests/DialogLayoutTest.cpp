@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -110,8 +111,10 @@ TEST_F(DialogLayoutTest, EveryControlHasItsKindIdTextAndName) {
 }
 
 TEST_F(DialogLayoutTest, ThePixelLayoutOfTheVlPGothicFont) {
-    // fonts-vlgothic is one of the packages the build installs.
-    ASSERT_EQ(QFontInfo(m_main->Widget()->font()).family(), QStringLiteral("VL PGothic"));
+    // fonts-vlgothic is one of the packages the build installs; Qt names it in the user's language.
+    const QString family = QFontInfo(m_main->Widget()->font()).family();
+    ASSERT_TRUE(family == QStringLiteral("VL PGothic") || family == QStringLiteral("VL Pゴシック"))
+        << family.toStdString();
     const BaseUnits units = BaseUnitsOf(m_main->Widget()->font());
     ASSERT_EQ(units.x, 7);
     ASSERT_EQ(units.y, 12);
@@ -141,6 +144,24 @@ TEST_F(DialogLayoutTest, ThePixelLayoutOfTheVlPGothicFont) {
     }
     // The group boxes' frames start half a line below their template top, as Windows draws them.
     EXPECT_EQ(Child(*m_main, "IDC_STATIC_9")->geometry(), QRect(12, 9 + 6, 448, 219 - 6));
+}
+
+// Under a Japanese locale fontconfig and Qt name the fonts in Japanese: the same font must be found, and
+// the same layout built. The test program runs the layout tests again in a Japanese locale.
+TEST(DialogLayoutInAJapaneseLocale, IsTheSame) {
+    if (qEnvironmentVariable("LC_ALL") == QStringLiteral("ja_JP.UTF-8")) {
+        GTEST_SKIP() << "already the run in the Japanese locale";
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DialogLayoutTest.*")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QByteArray output = run.readAllStandardOutput();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 8 tests.")) << output.toStdString();
 }
 
 TEST_F(DialogLayoutTest, EveryLabelFitsWithoutOverlappingAnotherControl) {

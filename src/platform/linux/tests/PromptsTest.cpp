@@ -47,6 +47,7 @@ struct SeenBox {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QWidget* parent = nullptr;
     bool topmost = false;
+    bool buttonIcons = false;
 };
 
 SeenBox Inspect(QMessageBox& box) {
@@ -57,6 +58,7 @@ SeenBox Inspect(QMessageBox& box) {
     seen.icon = box.icon();
     for (QAbstractButton* button : box.buttons()) {
         seen.buttons.push_back(box.standardButton(button));
+        seen.buttonIcons = seen.buttonIcons || !button->icon().isNull();
     }
     std::sort(seen.buttons.begin(), seen.buttons.end());
     seen.defaultButton = box.standardButton(box.defaultButton());
@@ -128,6 +130,7 @@ TEST_F(MessageBoxTest, ShowsTheExactTextsButtonsAndIconAndReportsTheAnswer) {
                 : std::vector<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Cancel};
         EXPECT_EQ(seen.buttons, buttons);
         EXPECT_EQ(seen.defaultButton, QMessageBox::Ok);
+        EXPECT_FALSE(seen.buttonIcons);
         EXPECT_EQ(seen.parent, m_owner->Widget());
         EXPECT_TRUE(seen.topmost);  // above its topmost owner
     }

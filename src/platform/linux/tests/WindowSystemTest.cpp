@@ -355,6 +355,26 @@ TEST_F(ModelessTest, ModelessDialogIsHiddenUntilShownAndHearsOfShowAndHideFirst)
     EXPECT_TRUE(widget.isNull());
 }
 
+TEST_F(ModelessTest, MouseClicksReachEveryButtonThroughTheGroupBoxesAroundThem) {
+    m_owner->Show();
+    for (const char* name : {"IDC_RECORD", "IDC_PLAY", "IDC_LOAD", "IDC_SAVE", "IDC_REPEAT"}) {
+        QWidget* control = ChildOf(*m_owner, name);
+        const QPoint point = control->mapTo(m_owner->Widget(), control->rect().center());
+        QTest::mouseClick(m_owner->Widget()->windowHandle(), Qt::LeftButton, {}, point);
+    }
+    EXPECT_EQ(m_ownerHandler.Steps(), (Log{"create", "init", "command 1000", "command 1003", "command 1001",
+                                           "command 1002", "command 1005"}));
+    EXPECT_TRUE(m_owner->IsControlChecked(IDC_REPEAT));
+}
+
+TEST_F(ModelessTest, AWindowWithoutMinimiseBoxComesBackWhenTheWindowManagerMinimisesIt) {
+    m_owner->Show();
+    QWidget* widget = m_owner->Widget();
+    widget->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(test::PumpUntil([widget] { return !widget->isMinimized(); }));
+    EXPECT_TRUE(widget->isVisible());
+}
+
 TEST_F(ModelessTest, CancelAndTheCloseBoxNeverEndAModelessDialog) {
     RecordingHandler progress;
     std::unique_ptr<IWindow> window = m_system->CreateModeless(IDD_PROGRESS, progress, *m_owner);
@@ -399,6 +419,32 @@ TEST_F(ModelessTest, TopmostKeepsTheWindowShownAndReachesTheNativeWindow) {
     EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowCloseButtonHint));  // the other flags stay
+}
+
+TEST_F(ModelessTest, OwnedWindowsAreTopmostWithTheirOwner) {
+    RecordingHandler before;
+    std::unique_ptr<IWindow> ownedBefore = m_system->CreateModeless(IDD_PROGRESS, before, *m_owner);
+    EXPECT_FALSE(WidgetOf(ownedBefore.get())->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    m_owner->SetTopmost();
+    RecordingHandler after;
+    std::unique_ptr<IWindow> ownedAfter = m_system->CreateModeless(IDD_PROGRESS, after, *m_owner);
+    for (IWindow* owned : {ownedBefore.get(), ownedAfter.get()}) {
+        QWidget* widget = WidgetOf(owned);
+        EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(widget->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(widget->windowType(), Qt::Tool);
+    }
+}
+
+TEST_F(ModelessTest, ShowingTheOwnerAgainKeepsItsShownWindowsShownWithoutTellingTheirHandlers) {
+    RecordingHandler progress;
+    std::unique_ptr<IWindow> owned = m_system->CreateModeless(IDD_PROGRESS, progress, *m_owner);
+    m_owner->Hide();
+    owned->Show();
+    m_owner->Show();  // the tray brings the main window back while the progress window is up
+    EXPECT_TRUE(owned->IsVisible());
+    EXPECT_TRUE(m_owner->IsVisible());
+    EXPECT_EQ(progress.log, (Log{"create", "init", "show"}));
 }
 
 TEST_F(ModelessTest, CaptionIconAndControlsById) {

@@ -1,0 +1,98 @@
+// Start-up: what the program says about its display, the click hook's corner for the windows' rectangles,
+// and the real program started without a display.
+#include <gtest/gtest.h>
+#include <QProcess>
+
+#include "fakes/FakePlatform.h"
+#include "fakes/RecordingDialogHandler.h"
+#include "platform/WindowSystem.h"
+#include "platform/linux/HookOrigin.h"
+#include "platform/linux/StartupChecks.h"
+
+namespace tappadoo::qt {
+namespace {
+
+TEST(IsWaylandSession, EitherVariableSaysSo) {
+    const struct {
+        const char* waylandDisplay;
+        const char* sessionType;
+        bool wayland;
+    } cases[] = {
+        {nullptr, nullptr, false},    {"", nullptr, false},       {nullptr, "x11", false},
+        {"wayland-0", nullptr, true}, {nullptr, "wayland", true}, {"wayland-0", "x11", true},
+        {"", "tty", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWaylandSession(c.waylandDisplay, c.sessionType), c.wayland)
+            << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " "
+            << (c.sessionType ? c.sessionType : "(unset)");
+    }
+}
+
+TEST(HookOrigin, TakesTheCornerAtEachStartBeforeTheHookStarts) {
+    fakes::FakeClickHook hook;
+    fakes::FakeUiThread ui;
+    fakes::RecordingDialogHandler handler;
+    fakes::FakeWindow window(IDD_MAIN, handler, ui);
+    DevicePoint corner{100, 200};
+    int queries = 0;
+    bool hookRunningAtQuery = false;
+    HookOrigin origin(hook, [&] {
+        ++queries;
+        hookRunningAtQuery = hookRunningAtQuery || hook.running;
+        return corner;
+    });
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(origin.Origin().x, 100);
+    EXPECT_EQ(origin.Origin().y, 200);
+
+    corner = {-1920, 40};  // the monitors changed before the next recording
+    EXPECT_EQ(origin.Origin().x, 100);
+    EXPECT_EQ(origin.HookStart(window, 3), 1);
+    EXPECT_EQ(queries, 2);
+    EXPECT_FALSE(hookRunningAtQuery);
+    EXPECT_EQ(origin.Origin().x, -1920);
+    EXPECT_EQ(origin.Origin().y, 40);
+    EXPECT_EQ(hook.target, &window);
+    EXPECT_EQ(hook.options, std::vector<int>{3});
+    origin.HookStop();
+    EXPECT_EQ(hook.stops, 1);
+    EXPECT_EQ(queries, 2);
+}
+
+// The real program, started the way a user would start it where no X display can be reached: one plain line
+// and exit code 1, never Qt's abort.
+TEST(ProgramStartUp, WithoutAnXDisplayItSaysSoAndExitsWithOne) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QString>> environment;
+        std::string output;
+    } cases[] = {
+        {"no DISPLAY", {}, NoDisplayMessage(nullptr) + "\n"},
+        {"a display nobody serves", {{"DISPLAY", ":9999"}}, NoDisplayMessage(":9999") + "\n"},
+        {"a Wayland session without XWayland",
+         {{"WAYLAND_DISPLAY", "wayland-9"}},
+         WaylandNotice() + "\n" + NoDisplayMessage(nullptr) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"}) {
+            environment.remove(QString::fromLatin1(variable));
+        }
+        for (const auto& [name, value] : c.environment) {
+            environment.insert(name, value);
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TAPPADOO_EXECUTABLE), {QStringLiteral("/File"), QStringLiteral("x.me")});
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.output);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace tappadoo::qt
