@@ -72,7 +72,7 @@ FakePlatform::FakePlatform() = default;
 bool FakePlatform::WaitQuiet(const std::function<int()>& workersAlive) {
     using namespace std::chrono;
     const auto giveUp = steady_clock::now() + seconds(10);
-    while (steady_clock::now() < giveUp) {
+    for (int look = 0; steady_clock::now() < giveUp; ++look) {
         if (ui.HasQueued()) {
             return true;
         }
@@ -81,7 +81,14 @@ bool FakePlatform::WaitQuiet(const std::function<int()>& workersAlive) {
             // Look once more: the worker may have queued a call just before blocking.
             return true;
         }
-        std::this_thread::sleep_for(microseconds(100));
+        // The worker usually gets there within microseconds: yield to it first. A sleep, however short, lasts
+        // a whole timer tick on some systems (a millisecond or more under Windows), which made every played
+        // event cost that much.
+        if (look < 2000) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(microseconds(100));
+        }
     }
     return false;
 }

@@ -62,8 +62,16 @@ FakeWindow::FakeWindow(int id, IDialogHandler& h, FakeUiThread& ui) : templateId
     caption = L"Tappadoo";
 }
 
+FakeWindow::~FakeWindow() {
+    m_alive->store(false);
+}
+
 void FakeWindow::PostToWindow(MessageId message, WParam wParam, LParam lParam) {
-    m_ui.Post([this, message, wParam, lParam] { handler.WindowProc(message, wParam, lParam); });
+    m_ui.Post([this, alive = m_alive, message, wParam, lParam] {
+        if (alive->load()) {
+            handler.WindowProc(message, wParam, lParam);
+        }
+    });
 }
 
 void FakeWindow::EnableControl(int controlId, bool enable) {
@@ -71,7 +79,9 @@ void FakeWindow::EnableControl(int controlId, bool enable) {
     enableCalls.emplace_back(controlId, enable);
 }
 
-void FakeWindow::SetControlText(int controlId, const std::wstring& text) { controls[controlId].text = text; }
+void FakeWindow::SetControlText(int controlId, const std::wstring& text) {
+    controls[controlId].text = text;
+}
 
 std::wstring FakeWindow::GetControlText(int controlId) const {
     auto it = controls.find(controlId);
@@ -83,7 +93,9 @@ bool FakeWindow::IsControlChecked(int controlId) const {
     return it != controls.end() && it->second.checked;
 }
 
-IListView& FakeWindow::GetListView(int controlId) { return lists[controlId]; }
+IListView& FakeWindow::GetListView(int controlId) {
+    return lists[controlId];
+}
 
 bool FakeWindow::IsEnabled(int controlId) const {
     auto it = controls.find(controlId);
@@ -98,7 +110,9 @@ bool FakeWindow::Click(int controlId) {
     return true;
 }
 
-PreTranslate FakeWindow::PressKey(WParam key) { return handler.PreTranslateMessage(kMsgKeyDown, key, 0); }
+PreTranslate FakeWindow::PressKey(WParam key) {
+    return handler.PreTranslateMessage(kMsgKeyDown, key, 0);
+}
 
 std::optional<LParam> FakeWindow::Send(MessageId message, WParam wParam, LParam lParam) {
     return handler.WindowProc(message, wParam, lParam);

@@ -1,6 +1,7 @@
 #pragma once
 // Fake windows and UI thread. The test's own thread plays the UI thread: queued calls and posted messages run
 // only when the test pumps them, in the order they were queued.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -38,6 +39,9 @@ struct FakeControl {
 class FakeWindow : public IWindow {
 public:
     FakeWindow(int templateId, IDialogHandler& handler, FakeUiThread& ui);
+    ~FakeWindow() override;
+    FakeWindow(const FakeWindow&) = delete;
+    FakeWindow& operator=(const FakeWindow&) = delete;
 
     void Show() override { SetVisible(true); }
     void Hide() override { SetVisible(false); }
@@ -81,6 +85,8 @@ public:
 private:
     void SetVisible(bool show);
     FakeUiThread& m_ui;
+    // Messages still queued for a destroyed window are dropped, as the window system drops them.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 class FakeWindowSystem : public IWindowSystem {
