@@ -63,6 +63,31 @@ int ListRowCount(HWND list) {
     return static_cast<int>(SendWithTimeout(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
+namespace {
+
+ListRow ReadRow(const RemoteMemory& memory, HWND list, int row, int columns) {
+    ListRow cells;
+    for (int column = 0; column < columns; ++column) {
+        LVITEMW item = {};
+        item.iSubItem = column;
+        item.pszText = reinterpret_cast<LPWSTR>(memory.Address() + kTextOffset);
+        item.cchTextMax = kTextChars;
+        wchar_t text[kTextChars] = {};
+        if (!memory.Write(0, &item, sizeof(item)) ||
+            SendWithTimeout(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                            reinterpret_cast<LPARAM>(memory.Address())) < 0 ||
+            !memory.Read(kTextOffset, text, sizeof(text))) {
+            cells.push_back(L"<unreadable>");
+            continue;
+        }
+        text[kTextChars - 1] = L'\0';
+        cells.push_back(text);
+    }
+    return cells;
+}
+
+}  // namespace
+
 std::vector<ListRow> ReadListRows(HANDLE process, HWND list, int columns) {
     std::vector<ListRow> rows;
     const int count = ListRowCount(list);
@@ -71,26 +96,14 @@ std::vector<ListRow> ReadListRows(HANDLE process, HWND list, int columns) {
     }
     RemoteMemory memory(process, kTextOffset + kTextChars * sizeof(wchar_t));
     for (int row = 0; row < count; ++row) {
-        ListRow cells;
-        for (int column = 0; column < columns; ++column) {
-            LVITEMW item = {};
-            item.iSubItem = column;
-            item.pszText = reinterpret_cast<LPWSTR>(memory.Address() + kTextOffset);
-            item.cchTextMax = kTextChars;
-            wchar_t text[kTextChars] = {};
-            if (!memory.Write(0, &item, sizeof(item)) ||
-                SendWithTimeout(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                reinterpret_cast<LPARAM>(memory.Address())) < 0 ||
-                !memory.Read(kTextOffset, text, sizeof(text))) {
-                cells.push_back(L"<unreadable>");
-                continue;
-            }
-            text[kTextChars - 1] = L'\0';
-            cells.push_back(text);
-        }
-        rows.push_back(cells);
+        rows.push_back(ReadRow(memory, list, row, columns));
     }
     return rows;
+}
+
+ListRow ReadListRow(HANDLE process, HWND list, int row, int columns) {
+    const RemoteMemory memory(process, kTextOffset + kTextChars * sizeof(wchar_t));
+    return ReadRow(memory, list, row, columns);
 }
 
 }  // namespace e2e

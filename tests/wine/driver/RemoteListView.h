@@ -39,5 +39,8 @@ bool ReadHeaderColumn(HANDLE process, HWND header, int index, HeaderColumn& colu
 int ListRowCount(HWND list);
 // All rows of a list view in `process`, `columns` cells each.
 std::vector<ListRow> ReadListRows(HANDLE process, HWND list, int columns);
+// One row (0-based); each cross-process read takes a few milliseconds under Wine, which adds up for a long
+// list.
+ListRow ReadListRow(HANDLE process, HWND list, int row, int columns);
 
 }  // namespace e2e

@@ -50,20 +50,20 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::optional<UnixResult> RunUnixCommand(const std::string& shellCommand, DWORD timeoutMs) {
+BackgroundUnixCommand::BackgroundUnixCommand(const std::string& shellCommand) : m_command(shellCommand) {
     static unsigned sequence = 0;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring stem = std::wstring(temp) + L"tappadoo-e2e-unix-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++sequence);
-    const std::wstring outputFile = stem + L".out";
-    const std::wstring doneFile = stem + L".done";
-    const std::string unixOutput = UnixPathOf(outputFile);
-    const std::string unixDone = UnixPathOf(doneFile);
+    m_outputFile = stem + L".out";
+    m_doneFile = stem + L".done";
+    const std::string unixOutput = UnixPathOf(m_outputFile);
+    const std::string unixDone = UnixPathOf(m_doneFile);
     const std::wstring shell = WindowsPathOf("/bin/sh");
     if (unixOutput.empty() || unixDone.empty() || shell.empty()) {
         Log("unix: no Unix paths for the temporary folder");
-        return std::nullopt;
+        return;
     }
     // The exit code is written to a side file and renamed at once, so the file appears complete.
     const std::string script = "(" + shellCommand + ") >" + ShellQuoted(unixOutput) + " 2>&1; echo $? >" +
@@ -76,7 +76,7 @@ std::optional<UnixResult> RunUnixCommand(const std::string& shellCommand, DWORD 
     if (!CreateProcessW(shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
         Log("unix: cannot start /bin/sh, error " + std::to_string(GetLastError()));
-        return std::nullopt;
+        return;
     }
     // Wine returns no handles for a Unix process; close any it might give.
     if (process.hProcess != nullptr) {
@@ -85,19 +85,34 @@ std::optional<UnixResult> RunUnixCommand(const std::string& shellCommand, DWORD 
     if (process.hThread != nullptr) {
         CloseHandle(process.hThread);
     }
-    if (!WaitUntil([&] { return FileExists(doneFile); }, timeoutMs)) {
-        Log("unix: no end within " + std::to_string(timeoutMs) + " ms: " + shellCommand);
+    m_started = true;
+}
+
+bool BackgroundUnixCommand::Finished() const {
+    return m_started && FileExists(m_doneFile);
+}
+
+std::optional<UnixResult> BackgroundUnixCommand::Wait(DWORD timeoutMs) {
+    if (!m_started) {
         return std::nullopt;
     }
-    UnixResult result{-1, ReadFileBytes(outputFile).value_or("")};
-    result.exitCode = std::atoi(ReadFileBytes(doneFile).value_or("-1").c_str());
-    DeleteFileW(outputFile.c_str());
-    DeleteFileW(doneFile.c_str());
+    if (!WaitUntil([&] { return Finished(); }, timeoutMs)) {
+        Log("unix: no end within " + std::to_string(timeoutMs) + " ms: " + m_command);
+        return std::nullopt;
+    }
+    UnixResult result{-1, ReadFileBytes(m_outputFile).value_or("")};
+    result.exitCode = std::atoi(ReadFileBytes(m_doneFile).value_or("-1").c_str());
+    DeleteFileW(m_outputFile.c_str());
+    DeleteFileW(m_doneFile.c_str());
     if (result.exitCode != 0) {
-        Log("unix: exit code " + std::to_string(result.exitCode) + " of " + shellCommand + ": " +
-            result.output);
+        Log("unix: exit code " + std::to_string(result.exitCode) + " of " + m_command + ": " + result.output);
     }
     return result;
+}
+
+std::optional<UnixResult> RunUnixCommand(const std::string& shellCommand, DWORD timeoutMs) {
+    BackgroundUnixCommand command(shellCommand);
+    return command.Wait(timeoutMs);
 }
 
 bool XdoClick(int x, int y, int button) {
@@ -117,6 +132,15 @@ bool XdoKeys(const std::string& keys) {
     Log("xdotool: keys " + keys);
     const auto result = RunUnixCommand("xdotool key " + keys);
     return result && result->exitCode == 0;
+}
+
+std::string XdoClickSequence(const std::vector<ScreenClick>& clicks, int pauseMs) {
+    std::string command = "xdotool";
+    for (const ScreenClick& click : clicks) {
+        command += " mousemove " + Number(click.x) + " " + Number(click.y) + " click --delay " +
+                   Number(pauseMs) + " " + Number(click.button);
+    }
+    return command;
 }
 
 bool SaveScreenshot(const std::string& unixPath) {
