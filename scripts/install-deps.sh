@@ -17,7 +17,7 @@ packages=(
   # translations for the file dialogs, fontconfig to find the dialog font by any of its names)
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libfontconfig-dev
   # packages (scripts/package.sh) and their checks
-  nsis zip unzip
+  nsis zip unzip dpkg-dev file desktop-file-utils
 )
 
 sudo=""

@@ -2,6 +2,7 @@
 # Builds every package into dist/, with SHA256SUMS beside them:
 #   Tappadoo-<version>-win64.zip        Tappadoo.exe, Hookmate.dll and ReadMe.txt
 #   Tappadoo-<version>-win64-setup.exe  the Windows installer (per user, no administrator rights needed)
+#   tappadoo_<version>_amd64.deb        the native Linux program with its menu entry and icon
 # Each comes from a build tree of its own under build/package/ that holds only what ships, made by CPack with
 # the configuration in packaging/. Every time recorded in a package is the commit's (SOURCE_DATE_EPOCH), so
 # two runs on one commit give the same bytes.
@@ -58,6 +59,7 @@ build_all() {
         "$output/SHA256SUMS"
     rm -rf "$trees"/*/packages
     package "$trees/win64" mingw "$output" Tappadoo Hookmate
+    package "$trees/linux" default "$output" tappadoo
     (cd "$output" && sha256sum -- * | grep -v ' SHA256SUMS$' >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
 }
 

@@ -6,6 +6,12 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Every build of this run takes its times from the commit, as scripts/package.sh does (Qt's resource compiler
+# records the files' times otherwise): the packages the test configurations make and check below must equal
+# those of package.sh byte for byte.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+
 jobs=$(nproc)
 total=0
 failed=0
@@ -62,6 +68,8 @@ if bash scripts/package.sh; then
             echo "identical to the tested package: $package"
         else
             echo "FAILED: $package differs from the package the tests checked (${tested:-none})"
+            echo "  (a build tree made earlier without this commit's SOURCE_DATE_EPOCH keeps other resource times:"
+            echo "  remove it and run again)"
             failed=$((failed + 1))
         fi
     done
