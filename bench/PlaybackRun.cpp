@@ -41,7 +41,8 @@ std::optional<PlaybackRun> PlayOnce(const std::filesystem::path& file, int expec
     fakes::FakeScreen screen;
     screen.size = screenSize;
     fakes::FakeClickHook hook;
-    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, ui};
+    fakes::FakeFileSystem files;  // the benchmark saves nothing
+    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, ui, files};
 
     CTappadooDlg dlg(platform);
     fakes::FakeWindow* main = windows.Open(IDD_MAIN, dlg);

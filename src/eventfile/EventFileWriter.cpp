@@ -1,14 +1,8 @@
 #include "eventfile/EventFileWriter.h"
 
 #include <array>
-#include <atomic>
 #include <charconv>
-#include <chrono>
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <system_error>
+#include <sstream>
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/FileSystemPath.h"
@@ -16,8 +10,6 @@
 namespace tappadoo {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One line of the file, formatted without locale: "-2147483648," three times, "-9223372036854775808" and
 // CR LF fit.
@@ -40,42 +32,6 @@ private:
     char* m_end = m_bytes.data();
 };
 
-// A name beside the target that no file has yet, so a crash or a failure never touches the target itself.
-std::optional<fs::path> FreeTemporaryPath(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    const auto seed =
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::array<char, 32> tag{};
-        const auto end = std::to_chars(tag.data(), tag.data() + tag.size(), seed + ++counter, 16).ptr;
-        fs::path candidate = target;
-        candidate += ".";
-        candidate += std::string(tag.data(), end);
-        candidate += ".tmp";
-        std::error_code ec;
-        if (!fs::exists(candidate, ec) && !ec) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
-// A file already at the target must be one we could open for writing, as if it were written in place: a
-// read-only file, a folder or a file another program holds is reported as not openable and left alone.
-bool TargetCanBeWritten(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::exists(target, ec)) {
-        return true;  // creating the new file decides
-    }
-    std::filebuf probe;
-    return probe.open(target, std::ios::out | std::ios::app | std::ios::binary) != nullptr;
-}
-
-void RemoveQuietly(const fs::path& file) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
-}
-
 SaveResult Failure(SaveStatus status, const std::wstring& path) {
     switch (status) {
         case SaveStatus::OpenFailed:
@@ -85,32 +41,6 @@ SaveResult Failure(SaveStatus status, const std::wstring& path) {
         default:
             return {status, FormatWriteFailure(path)};
     }
-}
-
-// Writes the lines through the caller's wrapper, if any, and flushes them into the file. The wrapper is gone
-// before the file is closed, so it cannot write into a closed file.
-SaveStatus WriteAndFlush(std::filebuf& file, const CEventTable& table, const FileBufferWrapper& wrap) {
-    try {
-        std::unique_ptr<std::streambuf> wrapper = wrap ? wrap(file) : nullptr;
-        std::streambuf& out = wrapper ? *wrapper : file;
-        if (WriteEventLines(out, table) != SaveStatus::Ok) {
-            return SaveStatus::WriteFailed;
-        }
-        return out.pubsync() == 0 ? SaveStatus::Ok : SaveStatus::CloseFailed;
-    } catch (const std::exception&) {
-        return SaveStatus::WriteFailed;  // a buffer that reports its failure by an exception
-    }
-}
-
-// Writes, flushes and closes the temporary file; the first step that fails decides the result.
-SaveStatus WriteAndClose(std::filebuf& file, const CEventTable& table, const FileBufferWrapper& wrap) {
-    const SaveStatus written = WriteAndFlush(file, table, wrap);
-    // Closing writes what is still buffered; a full disk usually shows here.
-    const bool closed = file.close() != nullptr;
-    if (written != SaveStatus::Ok) {
-        return written;
-    }
-    return closed ? SaveStatus::Ok : SaveStatus::CloseFailed;
 }
 
 }  // namespace
@@ -136,32 +66,19 @@ SaveStatus WriteEventLines(std::streambuf& out, const CEventTable& table) {
     return SaveStatus::Ok;
 }
 
-SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table) {
-    return WriteEventFile(path, table, nullptr);
+std::string EventFileContent(const CEventTable& table) {
+    std::stringbuf content;
+    WriteEventLines(content, table);  // a string takes every line
+    return content.str();
 }
 
-SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table, const FileBufferWrapper& wrap) {
+SaveResult WriteEventFile(IFileSystem& files, const std::wstring& path, const CEventTable& table) {
     const auto target = ToFileSystemPath(path);
-    const auto temporary = target && TargetCanBeWritten(*target) ? FreeTemporaryPath(*target) : std::nullopt;
-    if (!temporary) {
+    if (!target) {
         return Failure(SaveStatus::OpenFailed, path);
     }
-    std::filebuf file;
-    if (file.open(*temporary, std::ios::out | std::ios::binary | std::ios::trunc) == nullptr) {
-        return Failure(SaveStatus::OpenFailed, path);
-    }
-    const SaveStatus written = WriteAndClose(file, table, wrap);
-    if (written != SaveStatus::Ok) {
-        RemoveQuietly(*temporary);
-        return Failure(written, path);
-    }
-    std::error_code ec;
-    fs::rename(*temporary, *target, ec);
-    if (ec) {
-        RemoveQuietly(*temporary);
-        return Failure(SaveStatus::CloseFailed, path);
-    }
-    return SaveResult{};
+    const SaveStatus status = SaveFileContent(files, *target, EventFileContent(table));
+    return status == SaveStatus::Ok ? SaveResult{} : Failure(status, path);
 }
 
 }  // namespace tappadoo

@@ -1,20 +1,13 @@
 #pragma once
 // Saves the event table as an event file: one "type,x,y,time" line per event, each ended by CR LF.
-#include <functional>
-#include <memory>
 #include <streambuf>
 #include <string>
 
+#include "eventfile/SafeSave.h"
 #include "events/EventTable.h"
+#include "platform/FileSystem.h"
 
 namespace tappadoo {
-
-enum class SaveStatus {
-    Ok,
-    OpenFailed,   // the new file could not be created
-    WriteFailed,  // a line could not be written
-    CloseFailed,  // the final flush, the close, or putting the new file in place failed
-};
 
 struct SaveResult {
     SaveStatus status = SaveStatus::Ok;
@@ -25,15 +18,12 @@ struct SaveResult {
 // the buffer does not take whole. Returns Ok or WriteFailed.
 SaveStatus WriteEventLines(std::streambuf& out, const CEventTable& table);
 
-// Lets a caller put its own buffer in front of the new file's buffer (tests use it to make writing fail).
-using FileBufferWrapper = std::function<std::unique_ptr<std::streambuf>(std::streambuf& file)>;
+// The whole file's bytes.
+std::string EventFileContent(const CEventTable& table);
 
-// Writes the table to a new file beside `path` and, only when every write, the flush and the close have
-// succeeded, puts it in place of `path`. On any failure the file at `path` is left as it was and the new one
-// is removed. An existing file at `path` that cannot be opened for writing (read-only, a folder, held by
-// another program) gives OpenFailed. Messages: the open error text, the write error text, or a file error
-// naming `path`.
-SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table);
-SaveResult WriteEventFile(const std::wstring& path, const CEventTable& table, const FileBufferWrapper& wrap);
+// Saves the table to the file `path` names, keeping the file what it is (SaveFileContent). An existing file
+// that cannot be opened for writing (read-only, a folder, held by another program) gives OpenFailed and is
+// left alone. Messages: the open error text, the write error text, or a file error naming `path`.
+SaveResult WriteEventFile(IFileSystem& files, const std::wstring& path, const CEventTable& table);
 
 }  // namespace tappadoo

@@ -29,7 +29,7 @@ void CTappadooDlg::OnSave() {
     if (!path) {
         return;
     }
-    const SaveResult result = WriteEventFile(*path, m_table);
+    const SaveResult result = WriteEventFile(m_platform.files, *path, m_table);
     switch (result.status) {
         case SaveStatus::Ok:
             break;

@@ -2,6 +2,7 @@
 // Everything the core needs from a front end. Each front end fills one of these with its implementations;
 // the tests fill it with fakes.
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Input.h"
 #include "platform/Prompts.h"
 #include "platform/Shell.h"
@@ -20,6 +21,7 @@ struct Platform {
     IMouseInput& mouse;
     IClock& clock;
     IUiThread& ui;
+    IFileSystem& files;
 };
 
 }  // namespace tappadoo

@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ios>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/EventFileReader.h"
 #include "eventfile/EventFileWriter.h"
+#include "eventfile/FileSystemPath.h"
+#include "eventfile/NativeFileSystem.h"
 #include "eventfile/TempFolder.h"
 #include "fakes/FakeListView.h"
 
@@ -36,12 +41,13 @@ protected:
         table.AddEvent(Event(EVENT_END, 0, 0, 31'000'000));
     }
 
-    // Saves over an existing file through a buffer made by `wrap`.
-    SaveResult SaveOverOldFile(const FileBufferWrapper& wrap) {
+    SaveResult Save(const std::wstring& path) { return WriteEventFile(*files, path, table); }
+    SaveResult SaveOverOldFile() {
         folder.Write("events.me", kOldFile);
-        return WriteEventFile(folder.WidePath(L"events.me"), table, wrap);
+        return Save(folder.WidePath(L"events.me"));
     }
 
+    std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
     TempFolder folder;
     ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
     FakeListView list;
@@ -51,7 +57,7 @@ protected:
 const std::string kThreeEvents = "0,3413,12136,12345678\r\n1,32767,32767,20500000\r\n2,0,0,31000000\r\n";
 
 TEST_F(EventFileWriterTest, WritesOneCrLfLinePerEvent) {
-    const SaveResult result = WriteEventFile(folder.WidePath(L"events.me"), table);
+    const SaveResult result = Save(folder.WidePath(L"events.me"));
     EXPECT_EQ(result.status, SaveStatus::Ok);
     EXPECT_EQ(result.message, L"");
     EXPECT_EQ(folder.Read("events.me"), kThreeEvents);
@@ -78,7 +84,7 @@ TEST_F(EventFileWriterTest, ARecordingLongerThan214SecondsKeepsItsTimesAndRows) 
     for (const CLICK_EVENT& e : events) {
         table.AddEvent(e);
     }
-    ASSERT_EQ(WriteEventFile(folder.WidePath(L"長い記録.me"), table).status, SaveStatus::Ok);
+    ASSERT_EQ(Save(folder.WidePath(L"長い記録.me")).status, SaveStatus::Ok);
     EXPECT_EQ(folder.Names(), (std::set<std::filesystem::path>{u8"長い記録.me"}));
 
     FakeListView loadedList;
@@ -95,92 +101,54 @@ TEST_F(EventFileWriterTest, ARecordingLongerThan214SecondsKeepsItsTimesAndRows) 
 }
 
 TEST_F(EventFileWriterTest, ReplacesAnExistingFileOnSuccess) {
-    const SaveResult result = SaveOverOldFile(nullptr);
+    const SaveResult result = SaveOverOldFile();
     EXPECT_EQ(result.status, SaveStatus::Ok);
     EXPECT_EQ(folder.Read("events.me"), kThreeEvents);
     EXPECT_EQ(folder.Names(), (std::set<std::filesystem::path>{"events.me"}));
 }
 
-// Passes bytes on to the file until its budget is spent, then refuses them; can also fail its flush or throw.
-class FailingBuffer : public std::streambuf {
-public:
-    enum class Failure { Write, Flush, Throw };
-    FailingBuffer(std::streambuf& file, std::streamsize budget, Failure failure)
-        : m_file(file), m_budget(budget), m_failure(failure) {}
-
-protected:
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-        const std::streamsize taken = std::min(count, m_budget);
-        m_budget -= taken;
-        m_file.sputn(bytes, taken);
-        if (taken < count && m_failure == Failure::Throw) {
-            throw std::ios_base::failure("disk gone");
-        }
-        return taken < count && m_failure != Failure::Flush ? taken : count;
-    }
-    int_type overflow(int_type c) override {
-        const char byte = traits_type::to_char_type(c);
-        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
-    }
-    int sync() override { return m_failure == Failure::Flush ? -1 : m_file.pubsync(); }
-
-private:
-    std::streambuf& m_file;
-    std::streamsize m_budget;
-    Failure m_failure;
-};
-
-FileBufferWrapper FailAfter(std::streamsize budget, FailingBuffer::Failure failure) {
-    return [=](std::streambuf& file) { return std::make_unique<FailingBuffer>(file, budget, failure); };
-}
-
-TEST_F(EventFileWriterTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    const std::wstring path = folder.WidePath(L"events.me");
-    const struct {
-        const char* name;
-        FileBufferWrapper wrap;
-        SaveStatus status;
-        std::wstring message;
-    } cases[] = {
-        {"the first write fails", FailAfter(0, FailingBuffer::Failure::Write), SaveStatus::WriteFailed,
-         L"書き込み処理異常"},
-        {"a write in the middle fails", FailAfter(30, FailingBuffer::Failure::Write), SaveStatus::WriteFailed,
-         L"書き込み処理異常"},
-        {"the buffer throws", FailAfter(30, FailingBuffer::Failure::Throw), SaveStatus::WriteFailed,
-         L"書き込み処理異常"},
-        {"the final flush fails", FailAfter(1000, FailingBuffer::Failure::Flush), SaveStatus::CloseFailed,
-         L"ファイル " + path + L" への書き込み中にエラーが発生しました。"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SaveResult result = SaveOverOldFile(c.wrap);
-        EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(result.message, c.message);
-        EXPECT_EQ(folder.Read("events.me"), kOldFile);
-        EXPECT_EQ(folder.Names(), (std::set<std::filesystem::path>{"events.me"}));
-    }
-    EXPECT_EQ(table.Count(), 3);
-}
-
 TEST_F(EventFileWriterTest, AFolderInTheWayIsLeftAsItWas) {
     std::filesystem::create_directory(folder.Path("events.me"));
     folder.Write("events.me/inside.txt", "keep");
-    const SaveResult result = WriteEventFile(folder.WidePath(L"events.me"), table);
+    const SaveResult result = Save(folder.WidePath(L"events.me"));
     EXPECT_EQ(result.status, SaveStatus::OpenFailed);
     EXPECT_EQ(result.message, L"ファイルオープンエラー");
     EXPECT_EQ(folder.Read("events.me/inside.txt"), "keep");
     EXPECT_EQ(folder.Names(), (std::set<std::filesystem::path>{"events.me"}));
 }
 
+// Passes every call on to the system's file functions, and lets a test act just before the replacement.
+class BeforeReplacement : public IFileSystem {
+public:
+    BeforeReplacement(IFileSystem& files, std::function<void()> act)
+        : m_files(files), m_act(std::move(act)) {}
+    SaveTarget InspectSaveTarget(const std::filesystem::path& path) override {
+        return m_files.InspectSaveTarget(path);
+    }
+    NewFile CreateNewFile(const std::filesystem::path& path) override { return m_files.CreateNewFile(path); }
+    std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override {
+        return m_files.OpenTruncated(path);
+    }
+    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override {
+        m_act();
+        return m_files.Replace(replacement, target);
+    }
+    bool FlushFolder(const std::filesystem::path& folder) override { return m_files.FlushFolder(folder); }
+    void Remove(const std::filesystem::path& path) override { m_files.Remove(path); }
+
+private:
+    IFileSystem& m_files;
+    std::function<void()> m_act;
+};
+
 TEST_F(EventFileWriterTest, AFailedReplacementLeavesNoTemporaryFile) {
     // The target becomes a folder while the new file is written, so the new file cannot take its place.
     const std::wstring path = folder.WidePath(L"events.me");
-    const FileBufferWrapper folderAppears = [this](std::streambuf&) {
+    BeforeReplacement folderAppears(*files, [this] {
         std::filesystem::create_directory(folder.Path("events.me"));
         folder.Write("events.me/inside.txt", "keep");
-        return std::unique_ptr<std::streambuf>();
-    };
-    const SaveResult result = WriteEventFile(path, table, folderAppears);
+    });
+    const SaveResult result = WriteEventFile(folderAppears, path, table);
     EXPECT_EQ(result.status, SaveStatus::CloseFailed);
     EXPECT_EQ(result.message, L"ファイル " + path + L" への書き込み中にエラーが発生しました。");
     EXPECT_EQ(folder.Read("events.me/inside.txt"), "keep");
@@ -198,7 +166,7 @@ TEST_F(EventFileWriterTest, AReadOnlyFileIsNotReplaced) {
                                      std::filesystem::perm_options::add);
         GTEST_SKIP() << "this user may write read-only files";
     }
-    const SaveResult result = WriteEventFile(folder.WidePath(L"events.me"), table);
+    const SaveResult result = Save(folder.WidePath(L"events.me"));
     std::filesystem::permissions(file, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(result.status, SaveStatus::OpenFailed);
@@ -208,10 +176,100 @@ TEST_F(EventFileWriterTest, AReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(EventFileWriterTest, AMissingFolderCannotTakeTheFile) {
-    const SaveResult result = WriteEventFile(folder.WidePath(L"missing/events.me"), table);
+    const SaveResult result = Save(folder.WidePath(L"missing/events.me"));
     EXPECT_EQ(result.status, SaveStatus::OpenFailed);
     EXPECT_EQ(result.message, L"ファイルオープンエラー");
     EXPECT_TRUE(folder.Names().empty());
+}
+
+struct LongName {
+    const char* name;
+    std::wstring fileName;
+};
+
+void PrintTo(const LongName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::wstring Repeated(const std::wstring& text, std::size_t times) {
+    std::wstring repeated;
+    for (std::size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+class LongNames : public EventFileWriterTest, public ::testing::WithParamInterface<LongName> {};
+
+// Every name the system takes can be saved, as a new file and over an existing one: the file written beside
+// it has a short name of its own.
+TEST_P(LongNames, SaveAsNewFilesAndOverOldOnes) {
+    const std::wstring path = folder.WidePath(GetParam().fileName);
+    const std::filesystem::path name = *ToFileSystemPath(GetParam().fileName);
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over an old file" : "new file");
+        if (exists) {
+            folder.Write(name, kOldFile);
+            ASSERT_EQ(folder.Read(name), kOldFile);
+        }
+        const SaveResult result = Save(path);
+        EXPECT_EQ(result.status, SaveStatus::Ok);
+        EXPECT_EQ(result.message, L"");
+        EXPECT_EQ(folder.Read(name), kThreeEvents);
+        EXPECT_EQ(folder.Names(), std::set<std::filesystem::path>{name});
+    }
+}
+
+// Lengths in bytes as the names are stored where names are UTF-8 (three bytes per Japanese character); 255 is
+// the limit of the common file systems.
+INSTANTIATE_TEST_SUITE_P(Names, LongNames,
+                         ::testing::Values(LongName{"ascii_240_bytes", std::wstring(237, L'a') + L".me"},
+                                           LongName{"ascii_250_bytes", std::wstring(247, L'b') + L".me"},
+                                           LongName{"ascii_255_bytes", std::wstring(252, L'c') + L".me"},
+                                           LongName{"japanese_80_characters", Repeated(L"記録", 40) + L".me"},
+                                           LongName{"japanese_255_bytes", Repeated(L"長い", 42) + L".me"}),
+                         [](const ::testing::TestParamInfo<LongName>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Windows reaches files by plain paths of up to 259 characters. A file whose path is just within that, in a
+// folder whose path is so long that a longer name there would be beyond it, still saves.
+TEST_F(EventFileWriterTest, APathJustWithinWindowsLimitSaves) {
+    constexpr std::size_t kPathLength = 259;
+    constexpr std::size_t kFolderLength = 240;  // a name of more than 18 characters there is too long
+    std::wstring folderPath = folder.WidePath(L"");
+    folderPath.pop_back();
+    ASSERT_LT(folderPath.size() + 1, kFolderLength) << "the test folder's own path is too long";
+    std::filesystem::path relative;
+    while (folderPath.size() < kFolderLength) {
+        // Parts of at most 60 characters, each after its separator.
+        const std::size_t room = kFolderLength - folderPath.size();
+        const std::wstring part(room > 61 ? 60 : room - 1, L'd');
+        folderPath += static_cast<wchar_t>(std::filesystem::path::preferred_separator) + part;
+        relative /= part;
+    }
+    ASSERT_EQ(folderPath.size(), kFolderLength);
+    std::filesystem::create_directories(folder.Path(relative));
+    const std::wstring name = std::wstring(kPathLength - kFolderLength - 1 - 3, L'n') + L".me";
+    const std::wstring path =
+        folderPath + static_cast<wchar_t>(std::filesystem::path::preferred_separator) + name;
+    ASSERT_EQ(path.size(), kPathLength);
+
+    const std::filesystem::path file = relative / name;
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over an old file" : "new file");
+        if (exists) {
+            folder.Write(file, kOldFile);
+            ASSERT_EQ(folder.Read(file), kOldFile);
+        }
+        EXPECT_EQ(Save(path).status, SaveStatus::Ok);
+        EXPECT_EQ(folder.Read(file), kThreeEvents);
+        std::set<std::filesystem::path> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path(relative))) {
+            names.insert(entry.path().filename());
+        }
+        EXPECT_EQ(names, std::set<std::filesystem::path>{name});
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/FakeFileSystem.h"
 #include "fakes/FakeUi.h"
 #include "fakes/VirtualClock.h"
 #include "platform/Platform.h"
@@ -111,7 +112,8 @@ public:
     FakeClickHook hook;
     VirtualClock clock;
     FakeMouseInput mouse{clock};
-    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, ui};
+    FakeFileSystem files;
+    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, ui, files};
 
 private:
     // Waits (in real time, briefly) until the worker is blocked on the clock, has queued a UI call, or ended.

@@ -1,9 +1,10 @@
 // Load and Save through the file dialogs, with their options and every message the user can see.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
 
 #include "ui/DialogFixture.h"
 
@@ -49,18 +50,20 @@ TEST_F(FileCommands, SaveWritesTheLinesAndLoadGivesTheSameRows) {
     Open();
     RecordClicks({{100, 200}, {1919, 1079}});
     const auto recorded = Rows();
-    const std::wstring path = (folder / "rec.me").wstring();
-    fake.fileDialogs.answers.push_back(path);
+    const std::filesystem::path saved = folder / "rec.me";
+    fake.fileDialogs.answers.push_back(saved.wstring());
     ASSERT_TRUE(Main().Click(IDC_SAVE));
     EXPECT_TRUE(fake.messageBox.shown.empty());
-    EXPECT_EQ(ReadFile(path), "0,3430,12166,3000000\r\n0,65518,65505,6000000\r\n2,0,0,9000000\r\n");
+    ASSERT_EQ(fake.files.files.count(saved), 1u) << "nothing saved under the chosen name";
+    const std::string bytes = fake.files.files[saved].content;
+    EXPECT_EQ(bytes, "0,3430,12166,3000000\r\n0,65518,65505,6000000\r\n2,0,0,9000000\r\n");
 
     fake.messageBox.answers.push_back(MessageResult::Ok);
     ASSERT_TRUE(Main().Click(IDC_RECORD));
     Progress().Click(IDC_STOP);
     fake.ui.Pump();
     ASSERT_EQ(dlg->EventCount(), 1);
-    LoadThroughDialog(path);
+    LoadThroughDialog(WriteFile("rec.me", bytes));
     EXPECT_EQ(Rows(), recorded);
 }
 
@@ -116,24 +119,56 @@ TEST_F(FileCommands, SaveAndPlayRefuseATableWithOneEvent) {
     EXPECT_TRUE(fake.fileDialogs.saveShown.empty());
 }
 
-TEST_F(FileCommands, SaveFailureKeepsTheOldFileAndWarns) {
+struct SaveFailure {
+    const char* name;
+    fakes::FakeFile old;
+    std::set<std::string> failing;
+    bool stopIcon;        // a file error naming the file, or a warning with a fixed text
+    const wchar_t* text;  // of the warning
+};
+
+void PrintTo(const SaveFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SaveFailureMessages : public FileCommands, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SaveFailureMessages, ShowTheirMessageAndKeepTheOldFile) {
+    const SaveFailure& c = GetParam();
     Open();
     RecordClicks({{10, 10}});
-    // The chosen name is taken by a folder, which cannot be written.
-    const std::filesystem::path taken = folder / "taken.me";
-    std::filesystem::create_directory(taken);
-    fake.fileDialogs.answers.push_back(taken.wstring());
+    const std::filesystem::path path = folder / "old.me";
+    fakes::FakeFile old = c.old;
+    old.content = "0,1,1,100\r\n";
+    fake.files.files[path] = old;
+    fake.files.failing = c.failing;
+    fake.fileDialogs.answers.push_back(path.wstring());
     ASSERT_TRUE(Main().Click(IDC_SAVE));
+
     ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    ExpectMessage(0, L"ファイルオープンエラー", L"警告");
-    EXPECT_TRUE(std::filesystem::is_directory(taken));
-    // No temporary file is left beside it.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
-        ++files;
+    if (c.stopIcon) {
+        const fakes::ShownMessage& shown = fake.messageBox.shown[0];
+        EXPECT_EQ(shown.text, L"ファイル " + path.wstring() + L" への書き込み中にエラーが発生しました。");
+        EXPECT_EQ(shown.caption, L"Tappadoo");
+        EXPECT_EQ(shown.buttons, MessageButtons::Ok);
+        EXPECT_EQ(shown.icon, MessageIcon::Stop);
+        EXPECT_EQ(shown.owner, fake.windows.main);
+    } else {
+        ExpectMessage(0, c.text, L"警告");
     }
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(fake.files.files[path].content, "0,1,1,100\r\n");
+    EXPECT_EQ(fake.files.files.size(), 1u) << "a new file was left beside the old one";
+    EXPECT_EQ(dlg->EventCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFailureMessages,
+    ::testing::Values(SaveFailure{"not_openable", {.writable = false}, {}, false, L"ファイルオープンエラー"},
+                      SaveFailure{"write", {}, {"write"}, false, L"書き込み処理異常"},
+                      SaveFailure{"flush_to_disk", {}, {"flush"}, true, nullptr},
+                      SaveFailure{"close", {}, {"close"}, true, nullptr},
+                      SaveFailure{"replace", {}, {"replace"}, true, nullptr}),
+    [](const ::testing::TestParamInfo<SaveFailure>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tappadoo::testing

@@ -25,6 +25,7 @@
 #include "platform/linux/x11/X11MouseInput.h"
 #include "platform/linux/x11/X11Screen.h"
 #include "platform/portable/SteadyClock.h"
+#include "platform/posix/PosixFileSystem.h"
 
 namespace {
 
@@ -92,8 +93,9 @@ int main(int argc, char** argv) {
     qt::QtFileDialogs fileDialogs;
     qt::QtTrayIcon tray(icon);
     qt::QtWindowSystem windows(std::move(*templates), icon, [&hook] { return hook.Origin(); });
+    posix::PosixFileSystem files;
 
-    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread};
+    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread, files};
     CTappadooApp program(platform);
     program.InitInstance(commandLine.c_str());
     // Closing while recording leaves the capture running; it must end before the closed main window's object

@@ -25,6 +25,8 @@ public:
 
     Handle Get() const { return m_handle; }
     explicit operator bool() const { return m_handle != Handle{}; }
+    // Hands the handle to the caller, who closes it (and sees whether closing failed).
+    Handle Release() { return std::exchange(m_handle, Handle{}); }
 
     void Reset(Handle handle = Handle{}) {
         if (m_handle != Handle{}) {
@@ -49,6 +51,10 @@ struct IconCloser {
 
 // Events and timers (creation functions report failure as null, never as INVALID_HANDLE_VALUE).
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleCloser>;
+// Files, whose creation reports failure as INVALID_HANDLE_VALUE: held as an empty handle.
+inline UniqueKernelHandle OwnFileHandle(HANDLE handle) {
+    return UniqueKernelHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
 using UniqueModule = UniqueHandle<HMODULE, ModuleCloser>;
 using UniqueIcon = UniqueHandle<HICON, IconCloser>;
 

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32ClickHook.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32FileDialogs.h"
+#include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32MessageBox.h"
 #include "platform/win32/Win32MouseInput.h"
 #include "platform/win32/Win32Screen.h"
@@ -35,8 +36,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     win32::Win32ClickHook hook;
     win32::Win32MouseInput mouse;
     win32::Win32Clock clock;
+    win32::Win32FileSystem files;
 
-    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread};
+    Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread, files};
     CTappadooApp app(platform);
     app.InitInstance(::GetCommandLineW());
     return 0;

@@ -101,8 +101,9 @@ protected:
     SteadyClock m_clock;
     fakes::FakeMouseInput m_mouse{m_clock};
     QtUiThread m_ui;
+    fakes::FakeFileSystem m_files;  // nothing is saved here
     Platform m_platform{m_windows, m_messageBox, m_fileDialogs, m_tray, m_screen,
-                        m_hook,    m_mouse,      m_clock,       m_ui};
+                        m_hook,    m_mouse,      m_clock,       m_ui,   m_files};
     QElapsedTimer m_closedAt;
     qint64 m_closeToEndMs = -1;
 };

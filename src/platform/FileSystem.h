@@ -1,0 +1,66 @@
+#pragma once
+// The file operations a save needs beyond what the standard library offers: following symbolic links,
+// counting hard links, creating a file only if the name is free, keeping a file's permissions and owner,
+// flushing to the disk, and replacing one file by another in one step. The choices between them are the
+// core's.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace tappadoo {
+
+enum class SaveTargetState {
+    Missing,     // no file there yet (also a symbolic link to a file that does not exist)
+    Unopenable,  // there, but it cannot be opened for writing: read-only, a folder, held by another program
+    Writable,    // a file that opens for writing
+};
+
+struct SaveTarget {
+    SaveTargetState state = SaveTargetState::Missing;
+    // Where the bytes of a save through the path end up: the path with symbolic links followed.
+    std::filesystem::path file;
+    bool regularFile = false;     // Writable only: not a device, a pipe or the like
+    std::uint64_t hardLinks = 0;  // Writable only: the names the file has
+};
+
+// A file open for writing; closed, ignoring errors, when destroyed while still open.
+class IWritableFile {
+public:
+    virtual ~IWritableFile() = default;
+    // Writes every byte, or returns false.
+    virtual bool Write(std::string_view bytes) = 0;
+    // Returns once the bytes written so far are on the disk itself (fsync, FlushFileBuffers).
+    virtual bool FlushToDisk() = 0;
+    // Gives this file what the file `model` has beyond its bytes, as far as Replace does not carry it over
+    // itself: permissions, owner, attributes. False when any of it could not be kept.
+    virtual bool TakeAttributesOf(const std::filesystem::path& model) = 0;
+    virtual bool Close() = 0;
+};
+
+enum class NewFileResult { Created, NameTaken, Refused };
+
+struct NewFile {
+    NewFileResult result = NewFileResult::Refused;
+    std::unique_ptr<IWritableFile> file;  // Created only
+};
+
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+    virtual SaveTarget InspectSaveTarget(const std::filesystem::path& path) = 0;
+    // Creates a file under a name nothing has yet, as a new file in its folder would be created.
+    virtual NewFile CreateNewFile(const std::filesystem::path& path) = 0;
+    // Opens the file for writing with no other program sharing it, emptied, or creates it: the way the
+    // program always wrote its files. Null when it cannot.
+    virtual std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) = 0;
+    // Puts `replacement` in the place of `target` in one step (an existing target is replaced, keeping what
+    // the platform's replacement keeps of it), so that the name always leads to a complete file.
+    virtual bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) = 0;
+    // Makes the folder's names, such as a replacement just made in it, last on the disk. True where the file
+    // system has no such step.
+    virtual bool FlushFolder(const std::filesystem::path& folder) = 0;
+    virtual void Remove(const std::filesystem::path& path) = 0;
+};
+
+}  // namespace tappadoo

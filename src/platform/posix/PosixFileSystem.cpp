@@ -1,0 +1,167 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/posix/ExtendedAttributes.h"
+#include "platform/posix/UniqueFd.h"
+
+namespace tappadoo::posix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The kernel gives up after as many links in one path.
+constexpr int kMaxLinkHops = 40;
+
+// fsync on a pipe or a device has nothing to write out.
+bool NothingToFlush(int error) {
+    return error == EINVAL || error == ENOTSUP;
+}
+
+class PosixWritableFile : public IWritableFile {
+public:
+    explicit PosixWritableFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+
+    bool Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(m_fd.Get(), bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+        return true;
+    }
+
+    bool FlushToDisk() override {
+        while (::fsync(m_fd.Get()) != 0) {
+            if (errno != EINTR) {
+                return NothingToFlush(errno);
+            }
+        }
+        return true;
+    }
+
+    bool TakeAttributesOf(const fs::path& model) override {
+        struct stat wanted {};
+        struct stat own {};
+        if (::stat(model.c_str(), &wanted) != 0 || ::fstat(m_fd.Get(), &own) != 0) {
+            return false;
+        }
+        // The owner first: a change of owner clears the set-user-ID and set-group-ID bits the mode brings
+        // back.
+        if ((own.st_uid != wanted.st_uid || own.st_gid != wanted.st_gid) &&
+            ::fchown(m_fd.Get(), wanted.st_uid, wanted.st_gid) != 0) {
+            return false;
+        }
+        // Access control lists live in extended attributes; the mode then sets their mask as the model has
+        // it.
+        if (!CopyExtendedAttributes(model, m_fd.Get())) {
+            return false;
+        }
+        return ::fchmod(m_fd.Get(), wanted.st_mode & 07777) == 0;
+    }
+
+    bool Close() override {
+        if (!m_fd) {
+            return false;
+        }
+        // Linux releases the descriptor also when close is interrupted; trying again could close another
+        // file.
+        return ::close(m_fd.Release()) == 0 || errno == EINTR;
+    }
+
+private:
+    UniqueFd m_fd;
+};
+
+std::unique_ptr<IWritableFile> Writable(UniqueFd fd) {
+    return std::make_unique<PosixWritableFile>(std::move(fd));
+}
+
+}  // namespace
+
+SaveTarget PosixFileSystem::InspectSaveTarget(const fs::path& path) {
+    SaveTarget target;
+    target.file = path;
+    // Only the last name matters: the folders on the way are the same for the new file and the old.
+    for (int hop = 0;; ++hop) {
+        struct stat status {};
+        if (::lstat(target.file.c_str(), &status) != 0) {
+            target.state = errno == ENOENT ? SaveTargetState::Missing : SaveTargetState::Unopenable;
+            return target;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            break;
+        }
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(target.file, ec);
+        if (ec || hop == kMaxLinkHops) {
+            target.state = SaveTargetState::Unopenable;
+            return target;
+        }
+        target.file = link.is_absolute() ? link : target.file.parent_path() / link;
+    }
+    // Opened as a write in place would open it, without emptying it: a pipe without a reader must not block.
+    const UniqueFd fd(::open(target.file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!fd) {
+        target.state = errno == ENOENT ? SaveTargetState::Missing : SaveTargetState::Unopenable;
+        return target;
+    }
+    if (::fstat(fd.Get(), &status) != 0) {
+        target.state = SaveTargetState::Unopenable;
+        return target;
+    }
+    target.state = SaveTargetState::Writable;
+    target.regularFile = S_ISREG(status.st_mode);
+    target.hardLinks = status.st_nlink;
+    return target;
+}
+
+NewFile PosixFileSystem::CreateNewFile(const fs::path& path) {
+    // The mode of any new file; a replacement takes its model's before it receives a byte.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd) {
+        return {errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Refused, nullptr};
+    }
+    return {NewFileResult::Created, Writable(std::move(fd))};
+}
+
+std::unique_ptr<IWritableFile> PosixFileSystem::OpenTruncated(const fs::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666));
+    return fd ? Writable(std::move(fd)) : nullptr;
+}
+
+bool PosixFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+    return ::rename(replacement.c_str(), target.c_str()) == 0;
+}
+
+bool PosixFileSystem::FlushFolder(const fs::path& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        return true;  // a folder we may write in but not read cannot be flushed by us
+    }
+    while (::fsync(fd.Get()) != 0) {
+        if (errno != EINTR) {
+            return NothingToFlush(errno);
+        }
+    }
+    return true;
+}
+
+void PosixFileSystem::Remove(const fs::path& path) {
+    ::unlink(path.c_str());
+}
+
+}  // namespace tappadoo::posix

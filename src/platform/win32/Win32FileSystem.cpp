@@ -1,0 +1,207 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include "platform/win32/Win32Api.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/win32/Win32Handles.h"
+
+namespace tappadoo::win32 {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A path as the file functions take it. From MAX_PATH characters on, only the "\\?\" form of a full path
+// reaches the file; shorter paths stay as they are, as every program on the system passes them.
+std::wstring NativePath(const fs::path& path) {
+    std::wstring text = path.native();
+    std::replace(text.begin(), text.end(), L'/', L'\\');
+    if (text.size() < MAX_PATH || text.rfind(LR"(\\?\)", 0) == 0) {
+        return text;
+    }
+    const DWORD size = ::GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return text;
+    }
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return text;
+    }
+    full.resize(length);
+    if (full.rfind(LR"(\\)", 0) == 0) {
+        return LR"(\\?\UNC\)" + full.substr(2);
+    }
+    return LR"(\\?\)" + full;
+}
+
+// The path of the file an open handle stands for, symbolic links followed.
+std::optional<fs::path> FinalPath(HANDLE file) {
+    constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD size = ::GetFinalPathNameByHandleW(file, nullptr, 0, kForm);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::wstring path(size, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), size, kForm);
+    if (length == 0 || length >= size) {
+        return std::nullopt;
+    }
+    path.resize(length);
+    return fs::path(path);
+}
+
+// Devices and some file systems have no flush; for them there is nothing more to do.
+bool NoFlushHere(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_HANDLE;
+}
+
+// The attributes a user gives a file, which its replacement must keep. Not the archive bit: a saved file has
+// changed and is to be archived again, as a write in place marks it.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kSettableAttributes = kKeptAttributes | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY |
+                                      FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+
+// ReplaceFileW carries the attributes over; not every implementation of it does (Wine's moves the new file
+// in).
+void KeepAttributes(const std::wstring& file, DWORD before) {
+    const DWORD now = ::GetFileAttributesW(file.c_str());
+    if (now == INVALID_FILE_ATTRIBUTES || (now & kKeptAttributes) == (before & kKeptAttributes)) {
+        return;
+    }
+    const DWORD wanted = (now & kSettableAttributes & ~kKeptAttributes) | (before & kKeptAttributes);
+    ::SetFileAttributesW(file.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL);
+}
+
+class Win32WritableFile : public IWritableFile {
+public:
+    explicit Win32WritableFile(UniqueKernelHandle file) : m_file(std::move(file)) {}
+
+    bool Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            DWORD written = 0;
+            if (!::WriteFile(m_file.Get(), bytes.data(), chunk, &written, nullptr) || written == 0) {
+                return false;
+            }
+            bytes.remove_prefix(written);
+        }
+        return true;
+    }
+    bool FlushToDisk() override { return ::FlushFileBuffers(m_file.Get()) || NoFlushHere(::GetLastError()); }
+    // ReplaceFileW carries attributes and security over itself (see Replace).
+    bool TakeAttributesOf(const fs::path&) override { return true; }
+    bool Close() override { return m_file && ::CloseHandle(m_file.Release()); }
+
+private:
+    UniqueKernelHandle m_file;
+};
+
+std::unique_ptr<IWritableFile> Writable(UniqueKernelHandle file) {
+    return std::make_unique<Win32WritableFile>(std::move(file));
+}
+
+}  // namespace
+
+SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {
+    SaveTarget target;
+    target.file = path;
+    const std::wstring native = NativePath(path);
+    // Opened as the program opens the files it writes: shared with no one, so that a file another program has
+    // open is refused, as it always was.
+    const UniqueKernelHandle file = OwnFileHandle(::CreateFileW(
+        native.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        target.state = missing ? SaveTargetState::Missing : SaveTargetState::Unopenable;
+        return target;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    // Windows opens no read-only file for writing; where a read-only file still opens (Wine run by root), the
+    // attribute decides as it does on Windows.
+    if (!::GetFileInformationByHandle(file.Get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        target.state = SaveTargetState::Unopenable;
+        return target;
+    }
+    target.state = SaveTargetState::Writable;
+    target.regularFile = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+    target.hardLinks = info.nNumberOfLinks;
+    // Through a symbolic link, the file it leads to is the one to replace.
+    const DWORD attributes = ::GetFileAttributesW(native.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (std::optional<fs::path> final = FinalPath(file.Get())) {
+            target.file = std::move(*final);
+        }
+    }
+    return target;
+}
+
+NewFile Win32FileSystem::CreateNewFile(const fs::path& path) {
+    const std::wstring native = NativePath(path);
+    UniqueKernelHandle file = OwnFileHandle(
+        ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return {taken ? NewFileResult::NameTaken : NewFileResult::Refused, nullptr};
+    }
+    return {NewFileResult::Created, Writable(std::move(file))};
+}
+
+std::unique_ptr<IWritableFile> Win32FileSystem::OpenTruncated(const fs::path& path) {
+    const std::wstring native = NativePath(path);
+    // Opened, not created anew: a hidden or system file keeps its attributes.
+    UniqueKernelHandle file = OwnFileHandle(::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || (::GetFileType(file.Get()) == FILE_TYPE_DISK && !::SetEndOfFile(file.Get()))) {
+        return nullptr;
+    }
+    return Writable(std::move(file));
+}
+
+bool Win32FileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+    const std::wstring from = NativePath(replacement);
+    const std::wstring to = NativePath(target);
+    const DWORD before = ::GetFileAttributesW(to.c_str());
+    if (before == INVALID_FILE_ATTRIBUTES) {
+        // Nothing to replace: the new file takes the name, written through to the disk.
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    if ((before & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;  // a folder that has taken the file's name is no file to replace (Wine would move it)
+    }
+    if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
+        // The old file is gone while the new one still has its own name: it must take the name, or the user
+        // is left with neither.
+        return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+               ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    KeepAttributes(to, before);
+    return true;
+}
+
+bool Win32FileSystem::FlushFolder(const fs::path& folder) {
+    const std::wstring native = NativePath(folder);
+    const UniqueKernelHandle handle = OwnFileHandle(::CreateFileW(
+        native.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // Windows' own file systems flush no folder on request; they keep their names in a journal of their own.
+    if (!handle) {
+        return true;
+    }
+    return ::FlushFileBuffers(handle.Get()) || NoFlushHere(::GetLastError());
+}
+
+void Win32FileSystem::Remove(const fs::path& path) {
+    ::DeleteFileW(NativePath(path).c_str());
+}
+
+}  // namespace tappadoo::win32

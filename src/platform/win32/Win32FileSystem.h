@@ -1,0 +1,18 @@
+#pragma once
+// The save's file operations on Windows: CreateFileW with CREATE_NEW, FlushFileBuffers and ReplaceFileW,
+// which keeps the replaced file's attributes and security.
+#include "platform/FileSystem.h"
+
+namespace tappadoo::win32 {
+
+class Win32FileSystem : public IFileSystem {
+public:
+    SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
+    NewFile CreateNewFile(const std::filesystem::path& path) override;
+    std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;
+    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override;
+    bool FlushFolder(const std::filesystem::path& folder) override;
+    void Remove(const std::filesystem::path& path) override;
+};
+
+}  // namespace tappadoo::win32

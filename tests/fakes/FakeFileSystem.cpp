@@ -1,0 +1,135 @@
+#include "fakes/FakeFileSystem.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tappadoo::fakes {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeWritableFile : public IWritableFile {
+public:
+    FakeWritableFile(FakeFileSystem& files, fs::path path) : m_files(files), m_path(std::move(path)) {}
+
+    bool Write(std::string_view bytes) override {
+        m_files.Log("write", m_path);
+        std::string& content = m_files.files[m_path].content;
+        if (m_files.Fails("write")) {
+            content.append(bytes.substr(0, std::min(bytes.size(), m_files.writeBudget)));
+            return false;
+        }
+        content.append(bytes);
+        return true;
+    }
+    bool FlushToDisk() override { return Step("flush"); }
+    bool TakeAttributesOf(const fs::path& model) override {
+        if (!Step("attributes")) {
+            return false;
+        }
+        m_files.files[m_path].attributes = m_files.files.at(model).attributes;
+        return true;
+    }
+    bool Close() override { return Step("close"); }
+
+private:
+    bool Step(const std::string& step) {
+        m_files.Log(step, m_path);
+        return !m_files.Fails(step);
+    }
+
+    FakeFileSystem& m_files;
+    fs::path m_path;
+};
+
+}  // namespace
+
+SaveTarget FakeFileSystem::InspectSaveTarget(const fs::path& path) {
+    Log("inspect", path);
+    SaveTarget target;
+    target.file = path;
+    for (auto entry = files.find(path); entry != files.end(); entry = files.find(target.file)) {
+        if (entry->second.linkTo.empty()) {
+            const FakeFile& file = entry->second;
+            target.state = file.writable ? SaveTargetState::Writable : SaveTargetState::Unopenable;
+            target.regularFile = file.regular;
+            target.hardLinks = file.hardLinks;
+            return target;
+        }
+        target.file = entry->second.linkTo;
+    }
+    target.state = SaveTargetState::Missing;
+    return target;
+}
+
+NewFile FakeFileSystem::CreateNewFile(const fs::path& path) {
+    Log("create", path);
+    if (namesTaken > 0 || files.count(path) != 0) {
+        namesTaken = std::max(0, namesTaken - 1);
+        return {NewFileResult::NameTaken, nullptr};
+    }
+    if (!folderTakesNewFiles) {
+        return {NewFileResult::Refused, nullptr};
+    }
+    files[path].attributes = "new";
+    return {NewFileResult::Created, std::make_unique<FakeWritableFile>(*this, path)};
+}
+
+std::unique_ptr<IWritableFile> FakeFileSystem::OpenTruncated(const fs::path& path) {
+    Log("open truncated", path);
+    const auto entry = files.find(path);
+    const bool refused = entry == files.end() ? !folderTakesNewFiles : !entry->second.writable;
+    if (refused || Fails("open truncated")) {
+        return nullptr;
+    }
+    if (entry == files.end()) {
+        files[path].attributes = "new";
+    }
+    files[path].content.clear();
+    return std::make_unique<FakeWritableFile>(*this, path);
+}
+
+bool FakeFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+    Log("replace", replacement);
+    if (Fails("replace halfway")) {
+        files.erase(target);
+        return false;
+    }
+    if (Fails("replace") || files.count(replacement) == 0) {
+        return false;
+    }
+    files[target] = files[replacement];
+    files.erase(replacement);
+    return true;
+}
+
+bool FakeFileSystem::FlushFolder(const fs::path& folder) {
+    Log("flush folder", folder);
+    return !Fails("flush folder");
+}
+
+void FakeFileSystem::Remove(const fs::path& path) {
+    Log("remove", path);
+    files.erase(path);
+}
+
+std::vector<std::string> FakeFileSystem::Steps() const {
+    std::vector<std::string> steps;
+    for (const FakeCall& call : calls) {
+        steps.push_back(call.step);
+    }
+    return steps;
+}
+
+std::vector<fs::path> FakeFileSystem::PathsOf(const std::string& step) const {
+    std::vector<fs::path> paths;
+    for (const FakeCall& call : calls) {
+        if (call.step == step) {
+            paths.push_back(call.path);
+        }
+    }
+    return paths;
+}
+
+}  // namespace tappadoo::fakes

@@ -1,0 +1,59 @@
+#pragma once
+// Files in memory for the save's decisions: every call is logged with its path, and any step can be made to
+// fail.
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace tappadoo::fakes {
+
+struct FakeFile {
+    std::string content = {};
+    bool writable = true;  // opens for writing
+    bool regular = true;
+    std::uint64_t hardLinks = 1;
+    std::filesystem::path linkTo = {};  // not empty: a symbolic link to this path
+    // Stands for permissions, owner and the like: a new file gets "new", TakeAttributesOf copies the model's.
+    std::string attributes = "own";
+};
+
+struct FakeCall {
+    std::string step;  // "inspect", "create", "attributes", "write", "flush", "close", "open truncated",
+                       // "replace", "flush folder", "remove"
+    std::filesystem::path path;
+};
+
+class FakeFileSystem : public IFileSystem {
+public:
+    SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
+    NewFile CreateNewFile(const std::filesystem::path& path) override;
+    std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;
+    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override;
+    bool FlushFolder(const std::filesystem::path& folder) override;
+    void Remove(const std::filesystem::path& path) override;
+
+    // The steps called so far, in order.
+    std::vector<std::string> Steps() const;
+    // The paths of the calls of one step, in order.
+    std::vector<std::filesystem::path> PathsOf(const std::string& step) const;
+    void Log(const std::string& step, const std::filesystem::path& path) { calls.push_back({step, path}); }
+    bool Fails(const std::string& step) const { return failing.count(step) != 0; }
+
+    std::map<std::filesystem::path, FakeFile> files;
+    std::vector<FakeCall> calls;
+
+    // Steps that fail: "write", "flush", "close", "attributes", "replace", "flush folder", "open truncated",
+    // and "replace halfway", which loses the old file as it fails.
+    std::set<std::string> failing;
+    std::size_t writeBudget = 0;  // bytes a failing write still puts into the file
+    bool folderTakesNewFiles = true;
+    int namesTaken = 0;  // CreateNewFile answers NameTaken so many times before it creates
+};
+
+}  // namespace tappadoo::fakes
