@@ -1,8 +1,10 @@
 #include "eventfile/EventFileReader.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/EventLineParser.h"
@@ -127,9 +129,12 @@ LoadResult ReadEventFile(const std::wstring& path, CEventTable& table) {
     if (!fsPath) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
-    // Reading only: a read-only file or one another program has open loads as well.
+    // Reading only: a read-only file or one another program has open loads as well. Some systems open a
+    // folder like a file and fail only when it is read; it is no file to load on any of them.
     std::filebuf file;
-    if (file.open(*fsPath, std::ios::in | std::ios::binary) == nullptr) {
+    std::error_code ec;
+    if (file.open(*fsPath, std::ios::in | std::ios::binary) == nullptr ||
+        std::filesystem::is_directory(*fsPath, ec)) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
     table.Clear();

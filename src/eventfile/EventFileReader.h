@@ -9,7 +9,7 @@ namespace tappadoo {
 
 enum class LoadStatus {
     Ok,          // the whole file, or its first LOAD_LINE_LIMIT lines, was read
-    OpenFailed,  // the file could not be opened; the table is unchanged
+    OpenFailed,  // the file could not be opened, or is a folder; the table is unchanged
     BadLine,     // a line is malformed; the events of the lines before it are in the table
     ReadFailed,  // reading failed before the end of the file; the events read so far are in the table
 };

@@ -235,17 +235,13 @@ TEST_F(EventFileReaderTest, ARunningProgramCanBeOpenedForReading) {
 #endif
 
 TEST_F(EventFileReaderTest, AFolderIsNoEventFile) {
+    // Some systems open a folder for reading and fail only when it is read; on none of them is it a file.
     table.AddEvent(Event(0, 1, 1, 1));
     const LoadResult result = ReadEventFile(folder.Root().wstring(), table);
-#ifdef _WIN32
     EXPECT_EQ(result.status, LoadStatus::OpenFailed);
-#else
-    // Here a folder opens, and reading it fails.
-    EXPECT_EQ(result.status, LoadStatus::ReadFailed);
-    EXPECT_EQ(result.message,
-              L"ファイル " + folder.Root().wstring() + L" の読み込み中にエラーが発生しました。");
-    EXPECT_EQ(table.Count(), 0);
-#endif
+    EXPECT_EQ(result.message, L"ファイルオープンエラー");
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(list.RowCount(), 1);
 }
 
 TEST_F(EventFileReaderTest, JapaneseFileNamesWork) {

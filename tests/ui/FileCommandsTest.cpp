@@ -170,5 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailure{"replace", {}, {"replace"}, true, nullptr}),
     [](const ::testing::TestParamInfo<SaveFailure>& param) { return std::string(param.param.name); });
 
+TEST_F(FileCommands, LoadingAFolderIsAnOpenError) {
+    Open();
+    RecordClicks({{10, 10}});
+    LoadThroughDialog(folder.wstring());
+    ASSERT_EQ(fake.messageBox.shown.size(), 1u);
+    ExpectMessage(0, L"ファイルオープンエラー", L"警告");
+    EXPECT_EQ(dlg->EventCount(), 2);
+}
+
 }  // namespace
 }  // namespace tappadoo::testing

@@ -42,6 +42,7 @@ struct QuietCase {
     int interval;
     int rows;
     const wchar_t* message;  // shown by the Play check, or null
+    bool folder = false;     // the path names a folder
 };
 
 // Test names show the case, not its bytes.
@@ -53,8 +54,10 @@ class QuietStart : public Startup, public ::testing::WithParamInterface<QuietCas
 
 TEST_P(QuietStart, OpensIdle) {
     const QuietCase& c = GetParam();
-    const std::wstring path =
-        c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
+    std::wstring path = c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
+    if (c.folder) {
+        path = folder.wstring();
+    }
     AutoStart(path, c.interval);
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);
     EXPECT_TRUE(Main().IsVisible());
@@ -73,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QuietCase{"missing_file", "", 3, 0, nullptr},
                       QuietCase{"faulty_line", "0,1,1,100\r\n0,2,2,200\r\nbad\r\n", 3, 2, nullptr},
                       QuietCase{"one_event", "2,0,0,100\r\n", 3, 1, L"イベントが記録されていません！"},
-                      QuietCase{"interval_zero", "0,1,1,100\r\n2,0,0,200\r\n", 0, 0, nullptr}),
+                      QuietCase{"interval_zero", "0,1,1,100\r\n2,0,0,200\r\n", 0, 0, nullptr},
+                      QuietCase{"folder", "", 3, 0, nullptr, true}),
     [](const ::testing::TestParamInfo<QuietCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Startup, InitInstanceHandsTheCommandLineToTheWindowAndEndsAfterIt) {
