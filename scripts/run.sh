@@ -10,7 +10,7 @@ bash scripts/install-deps.sh
 echo "== building tappadoo (Qt 6, X11)"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target tappadoo
-program=$(pwd)/build/default/src/platform/linux/tappadoo
+program=$(pwd)/build/default/bin/tappadoo
 echo "== built: $program"
 
 # Clicks are recorded and played through the X server: an X11 session, or XWayland under Wayland.
