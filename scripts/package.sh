@@ -60,7 +60,9 @@ build_all() {
     rm -rf "$trees"/*/packages
     package "$trees/win64" mingw "$output" Tappadoo Hookmate
     package "$trees/linux" default "$output" tappadoo
-    (cd "$output" && sha256sum -- * | grep -v ' SHA256SUMS$' >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+    # The packages by name: a glob of the folder would race with the list being written into it.
+    (cd "$output" && sha256sum -- Tappadoo-*-win64.zip Tappadoo-*-win64-setup.exe tappadoo_*.deb >SHA256SUMS.new &&
+        mv SHA256SUMS.new SHA256SUMS)
 }
 
 build_all "$root/build/package" "$root/dist"
