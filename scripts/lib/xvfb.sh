@@ -21,7 +21,7 @@ start_xvfb() {
             running "$pid" || break  # taken by someone else in the meantime: try the next one
             # The server that answers must be ours: one started at the same moment by someone else answers on
             # the same display until ours gives up. The lock file holds the id of the server that owns it.
-            if [ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" = "$pid" ] &&
+            if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$pid" ] &&
                 xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 echo ":$n" >"$dir/display"
                 return 0
