@@ -7,6 +7,8 @@
 #   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until it is ready
 #   session.sh stop [--name NAME] [DIR]  end everything the session started and delete DIR
 #   session.sh env [--name NAME] [DIR]   print the session's environment as shell assignments
+#   session.sh restart-tray [--name NAME] [DIR]  end the tray host and start a new one, as when a desktop's
+#                                      panel restarts
 #   session.sh reap                    stop the CTest sessions whose CTest run has ended
 #
 # Options of start:
@@ -199,10 +201,19 @@ case $command in
         fi
         cat "$dir/env"
         ;;
+    restart-tray)
+        dir=$(named_dir "$@")
+        if [ ! -f "$dir/tray.pid" ]; then
+            echo "session.sh: no tray host in $dir" >&2
+            exit 1
+        fi
+        stop_pid "$dir/tray.pid"
+        start_tray "$dir"
+        ;;
     reap) reap ;;
     *)
         echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--name NAME] [DIR]" >&2
-        echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
+        echo "       session.sh stop|env|restart-tray [--name NAME] [DIR] | reap" >&2
         exit 2
         ;;
 esac

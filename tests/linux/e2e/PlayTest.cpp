@@ -128,8 +128,9 @@ TEST_F(PlayScenario, RepeatCountsPassesAndStopInThePauseEndsAtOnce) {
         EXPECT_EQ(press.x, 300);
         EXPECT_EQ(press.y, 100);
     }
-    // A pass starts after the pause that follows the end marker of the one before: 0.3 s + 1 s apart.
-    EXPECT_GE(second.timeMs - first.timeMs, 1300 - kEarlyMs);
+    // A pass starts after the pause that follows the end marker of the one before: 0.3 s + 1 s apart. The
+    // second pass keeps its own time, so a late first click (up to kLateMs) brings the two closer.
+    EXPECT_GE(second.timeMs - first.timeMs, 1300 - kEarlyMs - kLateMs);
     EXPECT_LE(second.timeMs - first.timeMs, 1300 + kLateMs);
 }
 

@@ -25,22 +25,29 @@ std::string ReadFirstLine(const std::string& path) {
 
 }  // namespace
 
-std::string FindTestSessionDisplay(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
+std::string FindTestSessionFolder(const std::string& name) {
     // Laid out by session.sh: CTest starts its tests directly, so our parent is the CTest run.
-    std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                      "/tappadoo-x11-sessions/ctest-" + std::to_string(getppid()) +
+    std::string dir = TemporaryFolder() + "/tappadoo-x11-sessions/ctest-" + std::to_string(getppid()) +
                       (name.empty() ? "" : "-" + name);
-    std::string display = ReadFirstLine(dir + "/display");
-    if (!display.empty()) {
-        return display;
+    if (!ReadFirstLine(dir + "/display").empty()) {
+        return dir;
     }
     if (name.empty()) {
         if (const char* session = std::getenv("TAPPADOO_X11_SESSION")) {
-            return ReadFirstLine(std::string(session) + "/display");
+            return session;
         }
     }
     return {};
+}
+
+std::string FindTestSessionDisplay(const std::string& name) {
+    const std::string folder = FindTestSessionFolder(name);
+    return folder.empty() ? std::string() : ReadFirstLine(folder + "/display");
+}
+
+bool RestartTestSessionTrayHost(const std::string& name) {
+    const std::string folder = FindTestSessionFolder(name);
+    return !folder.empty() && RunProgram({"bash", TAPPADOO_X11_SESSION_SCRIPT, "restart-tray", folder}) == 0;
 }
 
 std::string UseTestSessionDisplay(const std::string& name) {

@@ -11,6 +11,13 @@ namespace tappadoo::x11::testing {
 // Empty when there is none: tests then fail rather than act on the user's own desktop.
 std::string FindTestSessionDisplay(const std::string& name = {});
 
+// The folder of that session (as FindTestSessionDisplay finds it); empty when there is none.
+std::string FindTestSessionFolder(const std::string& name = {});
+
+// Ends the session's tray host and starts a new one (session.sh restart-tray), as when a desktop's panel
+// restarts. Whether the new one runs.
+bool RestartTestSessionTrayHost(const std::string& name = {});
+
 // Points DISPLAY at the session's display, for this program and every program it starts (xdotool, the
 // observer). Returns that display, or empty (DISPLAY then unset) when there is no session.
 std::string UseTestSessionDisplay(const std::string& name = {});
