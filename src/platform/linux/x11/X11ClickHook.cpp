@@ -17,7 +17,7 @@
 #include "platform/linux/x11/CoordinateMapping.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/MonitorQuery.h"
-#include "platform/linux/x11/UniqueFd.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace tappadoo::x11 {
 namespace {
@@ -64,7 +64,7 @@ public:
     ~Capture() {
         if (m_thread.joinable()) {
             const std::uint64_t one = 1;
-            while (::write(m_wake.get(), &one, sizeof(one)) < 0 && errno == EINTR) {
+            while (::write(m_wake.Get(), &one, sizeof(one)) < 0 && errno == EINTR) {
             }
             m_thread.join();
         }
@@ -98,7 +98,7 @@ private:
             return false;
         }
         m_monitor = PrimaryMonitorOf(m_control.get());
-        m_wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+        m_wake = posix::UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
         if (!m_wake) {
             return false;
         }
@@ -156,7 +156,7 @@ private:
         while (!m_ended) {
             // Replies Xlib has already read into its buffer would not wake poll: hand them out first.
             XRecordProcessReplies(data);
-            pollfd fds[2] = {{ConnectionNumber(data), POLLIN, 0}, {m_wake.get(), POLLIN, 0}};
+            pollfd fds[2] = {{ConnectionNumber(data), POLLIN, 0}, {m_wake.Get(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -208,7 +208,7 @@ private:
     std::atomic<IWindow*> m_notify;
     DisplayConnection m_control;
     DisplayConnection m_data;
-    UniqueFd m_wake;
+    posix::UniqueFd m_wake;
     PrimaryMonitor m_monitor;
     XRecordContext m_context = 0;
     // Touched only by the thread that owns the data connection at the time.
