@@ -2,40 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
-#include "Clock.h"
-
 namespace e2e {
-
-DriverLog& DriverLog::Instance() {
-    static DriverLog log;
-    return log;
-}
-
-std::string DriverLog::Text() const {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_text;
-}
-
-void DriverLog::Clear() {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_text.clear();
-    m_startMs = NowMs();
-}
-
-void DriverLog::Add(const std::string& line) {
-    char stamp[32];
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    std::snprintf(stamp, sizeof(stamp), "%9.1f ms  ", NowMs() - m_startMs);
-    m_text += stamp;
-    m_text += line;
-    m_text += '\n';
-}
-
-void DriverLog::Add(const std::wstring& line) {
-    Add(Utf8(line));
-}
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty()) {

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "DriverLog.h"
 
 #include <cstdio>
 
