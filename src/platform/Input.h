@@ -29,6 +29,11 @@ public:
     // One input call: for kMouseMoveAbsolute, x and y are normalised (0..65535 over the primary screen);
     // otherwise they are 0. Safe from any thread.
     virtual void Send(std::uint32_t flags, int x, int y) = 0;
+    // The playback worker calls these on its own thread: BeginPlayback before anything else, EndPlayback as
+    // the last thing it does, however the playback ends. A front end sets up the thread and its connection
+    // here, so that the first click is not late and a missing input path shows before the first event.
+    virtual void BeginPlayback() {}
+    virtual void EndPlayback() {}
 };
 
 }  // namespace tappadoo

@@ -34,7 +34,9 @@ void CPlayback::Start() {
     m_finished = false;
     try {
         m_thread = std::thread([this] {
+            m_platform.mouse.BeginPlayback();
             CTappadooDlg::PlayThreadProc(this);
+            m_platform.mouse.EndPlayback();
             m_finished = true;
         });
     } catch (const std::system_error&) {

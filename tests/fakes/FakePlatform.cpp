@@ -55,6 +55,22 @@ void FakeMouseInput::Send(std::uint32_t flags, int x, int y) {
     const Ticks at = m_clock.Now();
     std::lock_guard lock(m_mutex);
     m_sent.push_back({flags, x, y, at});
+    m_calls.push_back({"send", std::this_thread::get_id()});
+}
+
+void FakeMouseInput::BeginPlayback() {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back({"begin", std::this_thread::get_id()});
+}
+
+void FakeMouseInput::EndPlayback() {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back({"end", std::this_thread::get_id()});
+}
+
+std::vector<FakeMouseInput::Call> FakeMouseInput::Calls() const {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
 }
 
 std::vector<SentInput> FakeMouseInput::Sent() const {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/FakeFileSystem.h"
@@ -83,7 +84,15 @@ class FakeMouseInput : public IMouseInput {
 public:
     explicit FakeMouseInput(const IClock& clock) : m_clock(clock) {}
     void Send(std::uint32_t flags, int x, int y) override;
+    void BeginPlayback() override;
+    void EndPlayback() override;
     std::vector<SentInput> Sent() const;
+    // Every call in order: "begin", "send", "end", each with the calling thread.
+    struct Call {
+        std::string what;
+        std::thread::id thread;
+    };
+    std::vector<Call> Calls() const;
     // The clicks as (down flag, x, y, time): one per move + down + up triple.
     std::size_t Count() const;
 
@@ -91,6 +100,7 @@ private:
     const IClock& m_clock;
     mutable std::mutex m_mutex;
     std::vector<SentInput> m_sent;
+    std::vector<Call> m_calls;
 };
 
 class FakePlatform {

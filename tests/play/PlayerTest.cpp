@@ -302,5 +302,61 @@ TEST_F(Player, ClosingWhileWaitingForAnEventSendsNoInput) {
     EXPECT_EQ(fake.mouse.Count(), 0u);
 }
 
+// However a playback ends, the front end's set-up and clean-up run once each, on the worker's own thread,
+// around every input the worker sent.
+enum class Ending { EndOfPass, StopInThePause, WindowClosed };
+
+class PlaybackEndings : public Player, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(PlaybackEndings, InputIsSetUpAndEndedOnTheWorkerThread) {
+    Open();
+    LoadRecording(kShortRecording);
+    if (GetParam() == Ending::StopInThePause) {
+        SetRepeat(L"9999");
+    }
+    Play();
+    switch (GetParam()) {
+        case Ending::EndOfPass:
+            RunUntilIdle(10 * kTicksPerSecond);
+            break;
+        case Ending::StopInThePause:
+            RunFor(6 * kTicksPerSecond);
+            Progress().Click(IDC_STOP);
+            Settle();
+            break;
+        case Ending::WindowClosed:
+            RunFor(200 * kMs);
+            Close();
+            break;
+    }
+    for (int i = 0; i < 5000 && dlg && dlg->IsPlaybackRunning(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto calls = fake.mouse.Calls();
+    ASSERT_GE(calls.size(), 5u);  // begin, one click (move, down, up), end
+    EXPECT_EQ(calls.front().what, "begin");
+    EXPECT_EQ(calls.back().what, "end");
+    EXPECT_NE(calls.front().thread, std::this_thread::get_id());
+    for (std::size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].what, "send") << i;
+        EXPECT_EQ(calls[i].thread, calls.front().thread) << i;
+    }
+    EXPECT_EQ(calls.back().thread, calls.front().thread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlaybackEndings,
+                         ::testing::Values(Ending::EndOfPass, Ending::StopInThePause, Ending::WindowClosed),
+                         [](const ::testing::TestParamInfo<Ending>& param) {
+                             switch (param.param) {
+                                 case Ending::EndOfPass:
+                                     return "EndOfPass";
+                                 case Ending::StopInThePause:
+                                     return "StopInThePause";
+                                 case Ending::WindowClosed:
+                                     break;
+                             }
+                             return "WindowClosed";
+                         });
+
 }  // namespace
 }  // namespace tappadoo::testing
