@@ -357,6 +357,9 @@ var TappadooShellService = class TappadooShellService {
         return time;
     }
 
+    // Releases what the device holds and lets it go. Not run_dispose(): mutter 43 handles the release on its
+    // input thread after this returns, and a device disposed in the meantime takes gnome-shell down with it.
+    // The last reference gone, the device is removed when the garbage collector finalizes it.
     _dropDevice() {
         const device = this._device;
         this._device = null;
@@ -370,11 +373,6 @@ var TappadooShellService = class TappadooShellService {
             }
         }
         this._heldButtons.clear();
-        try {
-            device.run_dispose();
-        } catch (error) {
-            logError('dropping the virtual pointer', error);
-        }
     }
 
     _returnError(invocation, name, message) {
