@@ -3,6 +3,9 @@ gnome_session). Run by the interpreter copied under the name tappadoo, so that t
 for the program once it owns the program's bus name. Positions are checked against what a native Wayland
 window received, and input for capture comes through mutter's own remote-desktop interface."""
 import math
+import os
+import shutil
+import tempfile
 import unittest
 
 import dbus
@@ -217,6 +220,19 @@ class AccessTest(SessionTestCase):
                 child = gs.ChildClient('version', as_program=as_program)
                 self.assertEqual(child.answer, expected)
                 child.finish()
+
+    def test_the_program_still_counts_when_its_executable_was_replaced_on_disk(self):
+        # As after a package upgrade while it runs: the kernel then names the executable 'tappadoo (deleted)'.
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, 'tappadoo')
+            shutil.copy2(os.environ['TAPPADOO_GNOME_CLIENT'], copy)
+            child = gs.ChildClient('version-after-line', interpreter=copy)
+            self.addCleanup(child.finish)
+            self.assertEqual(child.answer, 'claimed')
+            os.remove(copy)
+            self.assertTrue(os.readlink(f'/proc/{child.process.pid}/exe').endswith(' (deleted)'))
+            self.assertEqual(child.tell('go'), 'ok')
 
     def test_a_new_owner_of_the_name_takes_over_and_the_old_one_is_refused(self):
         self.client.shell.StartCapture()

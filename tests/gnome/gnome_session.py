@@ -206,11 +206,18 @@ class ChildClient:
     """Another process that uses the extension, started as the program (the tappadoo-named interpreter) or as
     any other program; see client_child.py for the actions."""
 
-    def __init__(self, action, as_program=True):
-        interpreter = os.environ['TAPPADOO_GNOME_CLIENT'] if as_program else os.environ['TAPPADOO_SYSTEM_PYTHON']
+    def __init__(self, action, as_program=True, interpreter=None):
+        if interpreter is None:
+            interpreter = os.environ['TAPPADOO_GNOME_CLIENT'] if as_program else os.environ['TAPPADOO_SYSTEM_PYTHON']
         self.process = subprocess.Popen([interpreter, os.path.join(HERE, 'client_child.py'), action],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.answer = self.process.stdout.readline().strip()
+
+    def tell(self, line):
+        """Sends a line and returns the next one the child prints."""
+        self.process.stdin.write(line + '\n')
+        self.process.stdin.flush()
+        return self.process.stdout.readline().strip()
 
     def kill(self):
         self.process.kill()
