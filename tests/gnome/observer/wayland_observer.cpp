@@ -13,6 +13,9 @@
 // event reached the window. Runs until SIGTERM or SIGINT, or until its stdin ends when stdin is a pipe.
 //
 // Run it with QT_QPA_PLATFORM=wayland; options: --windowed WxH (a plain window instead of full screen).
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,12 +23,9 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <csignal>
-#include <memory>
 #include <cstdio>
 #include <ctime>
-#include <sys/signalfd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
 
     QGuiApplication app(argc, argv);
     if (QGuiApplication::platformName() != QLatin1String("wayland")) {
-        std::fprintf(stderr, "wayland_observer: not a Wayland client (platform %s); set QT_QPA_PLATFORM=wayland\n",
+        std::fprintf(stderr,
+                     "wayland_observer: not a Wayland client (platform %s); set QT_QPA_PLATFORM=wayland\n",
                      qPrintable(QGuiApplication::platformName()));
         return 2;
     }
