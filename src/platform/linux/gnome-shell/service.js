@@ -134,7 +134,13 @@ var TappadooShellService = class TappadooShellService {
             this._checkCaller(sender);
         } catch (error) {
             logError(`${method}`, error);
-            this._returnError(invocation, FAILED, `${error}`);
+            // Whatever waited on this caller's check gets the same answer, rather than none.
+            const calls = this._pending.get(sender) || [];
+            this._pending.delete(sender);
+            if (!calls.some(waiting => waiting.invocation === invocation))
+                this._returnError(invocation, FAILED, `${error}`);
+            for (const waiting of calls)
+                this._returnError(waiting.invocation, FAILED, `${error}`);
         }
     }
 
@@ -163,20 +169,25 @@ var TappadooShellService = class TappadooShellService {
                     finish(false);
                     return;
                 }
-                connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-                    'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
-                    new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, cancellable,
-                    (source2, pidResult) => {
-                        let pid = 0;
-                        try {
-                            [pid] = source2.call_finish(pidResult).deep_unpack();
-                        } catch (_) {
-                            // The caller has left already.
-                        }
-                        if (cancellable.is_cancelled())
-                            return;
-                        finish(pid > 0 && executableName(pid) === PROGRAM_EXECUTABLE_NAME);
-                    });
+                try {
+                    connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+                        'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
+                        new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, cancellable,
+                        (source2, pidResult) => {
+                            let pid = 0;
+                            try {
+                                [pid] = source2.call_finish(pidResult).deep_unpack();
+                            } catch (_) {
+                                // The caller has left already.
+                            }
+                            if (cancellable.is_cancelled())
+                                return;
+                            finish(pid > 0 && executableName(pid) === PROGRAM_EXECUTABLE_NAME);
+                        });
+                } catch (error) {
+                    logError('asking for the caller\'s process', error);
+                    finish(false);
+                }
             });
     }
 
