@@ -57,6 +57,6 @@ start pipewire pipewire
 start wireplumber wireplumber
 start gnome-shell gnome-shell --headless --wayland --virtual-monitor "$size" --wayland-display wayland-tappadoo
 # The shell's end is the session's end.
-wait "${children[3]}"
+wait "$(cat "$dir/gnome-shell.pid")"
 echo "gnome-shell ended with status $?" >&2
 end_all

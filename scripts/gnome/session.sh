@@ -116,6 +116,10 @@ start() {
         echo "session.sh: $dir already holds a session; stop it first" >&2
         return 1
     fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "session.sh: runs as root only (a private mount namespace hides /run/systemd from the shell)" >&2
+        return 1
+    fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     mkdir -p "$dir/home/.local/share/gnome-shell/extensions" "$dir/home/.cache" "$dir/run"
