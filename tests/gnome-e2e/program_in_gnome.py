@@ -159,11 +159,23 @@ class ProgramInGnomeTest(unittest.TestCase):
         x, y = centre(c['rect'])
         self.remote.click(x, y, 1, hold_s=0.03)
 
+    def press_until(self, name, predicate, ui=None):
+        """Clicks a control until the program shows `predicate`: right after a window shows, the shell may
+        still take a click (as the note on mutter's remote desktop says)."""
+        for _ in range(3):
+            self.click_control(name, ui or self.program.snapshot())
+            shown = self.program.wait_for(predicate, 4)
+            if shown is not None:
+                return shown
+            ui = None
+        self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
+
     def test_plays_each_click_on_its_pixel_at_its_moment(self):
-        clicks = [(1, 100, 200, 500), (3, 1100, 650, 900), (1, 300, 700, 1300)]  # button, x, y, ms
+        # button, x, y, ms: the first a second after the start, when the program's windows have been mapped
+        clicks = [(1, 100, 200, 1000), (3, 1100, 650, 1400), (1, 300, 700, 1800)]
         events = [(0 if b == 1 else 1, normalised_centre(x, self.width), normalised_centre(y, self.height), ms * 10_000)
                   for b, x, y, ms in clicks]
-        events.append((2, 0, 0, 17_000_000))
+        events.append((2, 0, 0, 22_000_000))
         path = os.path.join(self.folder.name, 'play.me')
         with open(path, 'wb') as f:
             f.write(event_file(events))
@@ -183,6 +195,49 @@ class ProgramInGnomeTest(unittest.TestCase):
         for late in lateness:
             self.assertLessEqual(late, LATE_MS)
         self.assertNotIn('tappadoo:', self.program.stderr(), 'the extension path says nothing')
+
+    def test_repeat_then_stop_in_the_pause_plays_nothing_more(self):
+        path = os.path.join(self.folder.name, 'repeat.me')
+        with open(path, 'wb') as f:
+            f.write(event_file([(0, normalised_centre(200, self.width), normalised_centre(600, self.height),
+                                 2_000_000), (2, 0, 0, 4_000_000)]))
+        # Loaded and played once at start; then Repeat and Play.
+        self.program = Program(self.folder.name, '/File', path, '/Interval', '1')
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 200, 15),
+                        'the click at start did not reach the window: ' + self.program.stderr())
+        ui = self.program.wait_for(idle, 10)
+        self.assertIsNotNone(ui)
+        # A pause of one second: typed into the field (an X11 window on XWayland) with xdotool.
+        self.click_control('IDC_INTERVAL', ui)
+        self.assertIsNotNone(self.program.wait_for(lambda u: control(u, 'IDC_INTERVAL').get('focus'), 5))
+        subprocess.run(['xdotool', 'type', '1'], check=True)
+        self.assertIsNotNone(self.program.wait_for(lambda u: control(u, 'IDC_INTERVAL')['text'] == '1', 5))
+        ui = self.press_until('IDC_REPEAT', lambda u: control(u, 'IDC_REPEAT').get('checked'))
+        self.observer.events.clear()
+        self.click_control('IDC_PLAY', ui)
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 200, 10),
+                        'the first pass did not play')
+        ui = self.program.wait_for(lambda u: 'Interval' in (control(u, 'IDC_MESSAGE') or {}).get('text', ''), 5)
+        self.assertIsNotNone(ui, 'no pause after the first pass')
+        self.press_until('IDC_STOP', idle, ui)
+        stopped_us = gs.monotonic_us()
+        time.sleep(1.5)
+        late = [e for e in self.observer.presses() if e['monotonic_us'] > stopped_us and e['x'] == 200]
+        self.assertEqual(late, [], 'a click was played after Stop')
+        self.assertEqual(len([e for e in self.observer.presses() if e['x'] == 200]), 1)
+
+    def test_a_caller_that_is_not_the_program_is_refused(self):
+        self.start()
+        stranger = gs.ShellClient(claim_name=False)
+        try:
+            self.assertEqual(gs.dbus_error_name(stranger.shell.GetVersion), gs.ACCESS_DENIED)
+            self.assertEqual(gs.dbus_error_name(stranger.shell.StartCapture), gs.ACCESS_DENIED)
+            self.assertEqual(gs.dbus_error_name(stranger.shell.MovePointer, 10.0, 10.0), gs.ACCESS_DENIED)
+        finally:
+            stranger.close()
+        # The running program holds the name: a second one cannot take it.
+        with self.assertRaises(RuntimeError):
+            gs.ShellClient(claim_name=True)
 
     def test_killed_while_playing_nothing_more_is_played_and_no_button_stays_down(self):
         clicks = [(1, 150 + 100 * i, 250, 400 + 400 * i) for i in range(8)]
@@ -211,10 +266,7 @@ class ProgramInGnomeTest(unittest.TestCase):
                         'the pointer does not work normally after the kill')
 
     def test_records_remote_clicks_as_exact_rows_but_not_those_on_its_own_windows(self):
-        ui = self.start()
-        self.click_control('IDC_RECORD', ui)
-        ui = self.program.wait_for(recording, 10)
-        self.assertIsNotNone(ui, 'Record did not start: ' + self.program.stderr())
+        ui = self.press_until('IDC_RECORD', recording, self.start())
         label = control(ui, 'IDC_LABEL')
         clicks = [(1, 10, 10), (3, self.width - 20, self.height - 30), (1, 640, 150)]
         for button, x, y in clicks[:2]:
@@ -224,9 +276,7 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.remote.click(clicks[2][1], clicks[2][2], clicks[2][0], hold_s=0.05)
         self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 640, 5))
         time.sleep(0.1)
-        self.click_control('IDC_STOP', self.program.snapshot())
-        ui = self.program.wait_for(idle, 10)
-        self.assertIsNotNone(ui, 'Stop did not end the recording')
+        ui = self.press_until('IDC_STOP', idle)
         rows = control(ui, 'IDC_EVENT_LIST')['rows']
         types = {1: 'LeftClick ', 3: 'RightClick'}
         self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
@@ -237,8 +287,7 @@ class ProgramInGnomeTest(unittest.TestCase):
     def test_sigkill_while_recording_leaves_the_shell_idle(self):
         ui = self.start()
         idle_wakeups = gs.wakeups_per_second()
-        self.click_control('IDC_RECORD', ui)
-        self.assertIsNotNone(self.program.wait_for(recording, 10))
+        self.press_until('IDC_RECORD', recording, ui)
         capturing_wakeups = gs.wakeups_per_second()
         self.program.process.send_signal(signal.SIGKILL)
         self.program.process.wait(5)
