@@ -285,6 +285,9 @@ TEST_F(ShellClientTest, BusDroppingWhileRecordingNeitherHangsNorCrashes) {
     m_bus.Kill();
     ProcessEventsFor(200);
     hook->HookStop();
+    ASSERT_EQ(said.Get().size(), 1u);
+    EXPECT_NE(said.Get()[0].find("session bus connection was lost while recording"), std::string::npos)
+        << said.Get()[0];
     EXPECT_EQ(hook->HookStart(window, 0), 0);
     ASSERT_FALSE(said.Get().empty());
     EXPECT_NE(said.Get().back().find("cannot record clicks"), std::string::npos) << said.Get().back();
