@@ -1,9 +1,11 @@
 """The real tappadoo in the headless GNOME Wayland session (the CTest fixture gnome_session): it takes the
-extension's path, plays a file's clicks onto a Wayland-native window's exact pixels at their moments, records
-clicks made through mutter's own remote-desktop input (not through the extension) as exact rows and leaves out
-those on its own windows, starts with the notice when the extension is disabled, and a SIGKILL while recording
-leaves the shell idle. The program's windows are on XWayland; what it shows is read through the end-to-end
-test agent preloaded into it, as in the X11 end-to-end tests.
+extension's path; plays a file's clicks onto a Wayland-native window's exact pixels at their moments; records
+clicks made through mutter's own remote-desktop input (not through the extension) as exact rows, leaves out
+those on its own windows and saves them as the X11 path does; Stop in the pause of a repeated playback plays
+nothing more; a caller that is not the program is refused; killed while playing or recording it leaves no
+button down and the shell idle; with the extension disabled it starts with the notice. The program's windows
+are on XWayland; what it shows is read through the end-to-end test agent preloaded into it, as in the X11
+end-to-end tests.
 
 Environment: TAPPADOO_PROGRAM, TAPPADOO_UI_AGENT, TAPPADOO_WAYLAND_OBSERVER, and the session's (found as the
 extension's tests find it)."""
