@@ -16,6 +16,11 @@ packages=(
   # native Linux program: the Qt 6 Widgets front end (the xcb and offscreen platform plugins, Qt's own
   # translations for the file dialogs, fontconfig to find the dialog font by any of its names)
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libfontconfig-dev
+  # the GNOME Shell extension and its tests: a headless gnome-shell (mutter, XWayland) with its own bus and
+  # PipeWire for mutter's remote-desktop input, gjs to load both flavours, a Wayland-native Qt window, the
+  # D-Bus test clients (Debian's python3 with python3-dbus and python3-gi) and gdbus
+  gnome-shell gjs dbus-daemon pipewire wireplumber xwayland qt6-wayland python3 python3-dbus python3-gi
+  libglib2.0-bin
   # packages (scripts/package.sh) and their checks
   nsis zip unzip dpkg-dev file desktop-file-utils
 )

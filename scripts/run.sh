@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native Linux program and starts it on your X display. Arguments are passed on, e.g.
 #   bash scripts/run.sh /File ~/clicks.me /Interval 1
+# On a GNOME Wayland session it also installs the program's GNOME Shell extension for you when it is missing
+# (or older than this build's) and says what to do next.
 # The Windows program, under Wine, is scripts/run-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +14,36 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target tappadoo
 program=$(pwd)/build/default/bin/tappadoo
 echo "== built: $program"
+
+gnome_wayland=false
+if [ "${XDG_SESSION_TYPE:-}" = wayland ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    case ":${XDG_CURRENT_DESKTOP:-}:" in *:GNOME:*) gnome_wayland=true ;; esac
+fi
+if $gnome_wayland; then
+    uuid=tappadoo@tappadoo.org
+    cmake --build --preset default -j "$(nproc)" --target gnome_shell_extension >/dev/null
+    built=$(sed -n 's/^TAPPADOO_GNOME_SHELL_EXTENSION_DIR:INTERNAL=//p' build/default/CMakeCache.txt)
+    user_copy=${XDG_DATA_HOME:-$HOME/.local/share}/gnome-shell/extensions/$uuid
+    same_files() { cmp -s "$1/metadata.json" "$2/metadata.json" && cmp -s "$1/extension.js" "$2/extension.js"; }
+    if [ -z "$built" ] || [ ! -f "$built/extension.js" ]; then
+        echo "The GNOME Shell extension was not built; Tappadoo will see only X11 windows." >&2
+    elif [ -d "/usr/share/gnome-shell/extensions/$uuid" ] && [ ! -d "$user_copy" ]; then
+        echo "== the GNOME Shell extension is installed system-wide (the tappadoo package)"
+    elif [ -d "$user_copy" ] && same_files "$built" "$user_copy"; then
+        echo "== the GNOME Shell extension is installed in $user_copy"
+    else
+        mkdir -p "$user_copy"
+        cp "$built/metadata.json" "$built/extension.js" "$user_copy/"
+        echo "== installed the GNOME Shell extension into $user_copy"
+        echo "GNOME loads it at your next login: log out and in again, then run" >&2
+        echo "    gnome-extensions enable $uuid" >&2
+        echo "(or switch it on in the Extensions app). Until then Tappadoo sees and clicks only X11 windows." >&2
+    fi
+    if command -v gnome-extensions >/dev/null 2>&1 &&
+        gnome-extensions info "$uuid" 2>/dev/null | grep -Eq 'State: (DISABLED|INITIALIZED)'; then
+        echo "The GNOME Shell extension is not enabled: run  gnome-extensions enable $uuid" >&2
+    fi
+fi
 
 # Clicks are recorded and played through the X server: an X11 session, or XWayland under Wayland.
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then

@@ -29,7 +29,7 @@ summary() {
 
 # The native X11 tests run in private X servers per CTest run (scripts/x11/session.sh). A CTest run that is cut
 # short cannot tear its sessions down: end what it left behind.
-trap 'bash scripts/x11/session.sh reap' EXIT
+trap 'bash scripts/x11/session.sh reap; bash scripts/gnome/session.sh reap' EXIT
 
 # fuzz: the event file reader's fuzzer, a bounded run from the committed seeds.
 for preset in default asan tsan fuzz; do
@@ -46,7 +46,7 @@ done
 # CTest run, set up and torn down by the wine_session fixture (scripts/wine/session.sh).
 echo "== configure, build and test: mingw"
 # A CTest run that is cut short cannot tear its session down: end what it left behind.
-trap 'bash scripts/x11/session.sh reap; bash scripts/wine/session.sh reap' EXIT
+trap 'bash scripts/x11/session.sh reap; bash scripts/gnome/session.sh reap; bash scripts/wine/session.sh reap' EXIT
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 log=$(mktemp)

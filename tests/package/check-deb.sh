@@ -2,8 +2,8 @@
 # Checks the Debian package as dpkg and a user meet it: check-deb.sh DEB VERSION
 # - its metadata: name, version, architecture, section, maintainer, description, and dependencies computed
 #   from the binary plus the Qt platform plugin and a Japanese font;
-# - its contents: exactly the program, the desktop entry, the icon at the usual sizes and the copyright file,
-#   owned by root with the usual modes; the program stripped; the desktop entry valid and pointing at both;
+# - its contents: exactly the program, the desktop entry, the icon at the usual sizes, the copyright file and
+#   the GNOME Shell extension (the flavour for Debian 12's GNOME 43), owned by root with the usual modes; the program stripped; the desktop entry valid and pointing at both;
 # - its dependencies resolve on this Debian (apt, simulated);
 # - it installs into an empty root (dpkg --root), the installed program starts on the X11 test session's
 #   display and shows its main window, and purging leaves nothing behind.
@@ -40,7 +40,7 @@ echo "Depends: $depends"
 # From the binary (dpkg-shlibdeps); then what no library link shows.
 # One line per dependency, without versions: "libc6", "fonts-vlgothic | fonts-japanese-gothic".
 dependencies=$(tr ',' '\n' <<<"$depends" | sed -E 's/\([^)]*\)//g; s/^ +//; s/ +$//; s/ +/ /g')
-for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6 libxrandr2 \
+for dependency in libc6 libstdc++6 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6 libxrandr2 \
     qt6-qpa-plugins "fonts-vlgothic | fonts-japanese-gothic"; do
     grep -Fqx "$dependency" <<<"$dependencies" || fail "Depends lacks $dependency"
 done
@@ -57,6 +57,11 @@ drwxr-xr-x root/root ./usr/share/applications/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/tappadoo/
 -rw-r--r-- root/root ./usr/share/doc/tappadoo/copyright
+drwxr-xr-x root/root ./usr/share/gnome-shell/
+drwxr-xr-x root/root ./usr/share/gnome-shell/extensions/
+drwxr-xr-x root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/
+-rw-r--r-- root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/extension.js
+-rw-r--r-- root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/metadata.json
 drwxr-xr-x root/root ./usr/share/icons/
 drwxr-xr-x root/root ./usr/share/icons/hicolor/
 LIST
@@ -90,6 +95,13 @@ if [ -f "$desktop" ]; then
     grep -qx 'Exec=tappadoo' "$desktop" || fail "the desktop entry does not start tappadoo"
     grep -qx 'Icon=tappadoo' "$desktop" || fail "the desktop entry does not name the tappadoo icon"
     grep -q '^Categories=.*Utility;' "$desktop" || fail "the desktop entry is not in Utility"
+fi
+extension="$work/extracted/usr/share/gnome-shell/extensions/tappadoo@tappadoo.org"
+if [ -f "$extension/metadata.json" ]; then
+    grep -q '"uuid": *"tappadoo@tappadoo.org"' "$extension/metadata.json" || fail "the extension's uuid is not its folder's"
+    grep -q '"43"' "$extension/metadata.json" || fail "the extension does not declare GNOME 43"
+    # GNOME 43 loads extensions through imports.*: that flavour has no ES module import.
+    ! grep -q '^import ' "$extension/extension.js" || fail "the extension is the GNOME 45+ flavour"
 fi
 for size in 16 22 24 32 48 64 128 256; do
     icon="$work/extracted/usr/share/icons/hicolor/${size}x${size}/apps/tappadoo.png"

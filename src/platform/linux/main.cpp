@@ -1,5 +1,7 @@
-// tappadoo for Linux: the Qt front end with the X11 click hook, mouse input and screen, handed to the core.
+// tappadoo for Linux: the Qt front end with the X11 click hook, mouse input and screen, or on GNOME's Wayland
+// session those of the program's GNOME Shell extension, handed to the core.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,6 +21,7 @@
 #include "platform/linux/QtWindowSystem.h"
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
+#include "platform/linux/gnome/GnomeInputPath.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
 #include "platform/linux/x11/X11ClickHook.h"
@@ -53,10 +56,16 @@ int main(int argc, char** argv) {
     // Taken before Qt removes its own options from argv: the program sees what it was started with.
     const std::wstring commandLine = qt::WindowsCommandLine(Arguments(argc, argv));
 
-    if (qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
-        // Clicks are captured and played on the X server: the windows must live there too.
+    const bool wayland =
+        qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+    // GNOME's extension is asked once the application exists (its bus needs it); it says its own notice.
+    const bool gnome = wayland && qt::IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP"));
+    if (wayland) {
+        // The program's windows stay on XWayland: the own-window filter and the X11 path need them there.
         qputenv("QT_QPA_PLATFORM", "xcb");
-        Say(qt::WaylandNotice());
+        if (!gnome) {
+            Say(qt::WaylandNotice());
+        }
     }
     // Qt aborts when it cannot reach the display; say it plainly instead.
     if (!x11::OpenDisplayConnection({})) {
@@ -83,10 +92,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    x11::X11ClickHook clickHook;
-    qt::HookOrigin hook(clickHook, PrimaryMonitorCorner);
-    x11::X11MouseInput mouse;
-    x11::X11Screen screen;
+    x11::X11ClickHook x11Hook;
+    x11::X11MouseInput x11Mouse;
+    x11::X11Screen x11Screen;
+    const std::unique_ptr<gnome::GnomeInputPath> gnomePath =
+        gnome ? gnome::OpenGnomeInputPath(QDBusConnection::sessionBus(), Say) : nullptr;
+    IClickHook& clickHook = gnomePath ? static_cast<IClickHook&>(gnomePath->hook) : x11Hook;
+    IMouseInput& mouse = gnomePath ? static_cast<IMouseInput&>(gnomePath->mouse) : x11Mouse;
+    IScreen& screen = gnomePath ? static_cast<IScreen&>(gnomePath->screen) : x11Screen;
+    // XWayland's root window and the shell's stage share their coordinates, so the program's X11 windows are
+    // compared with the shell's reports from the shell's primary monitor.
+    qt::HookOrigin hook(clickHook, [&gnomePath] {
+        if (!gnomePath) {
+            return PrimaryMonitorCorner();
+        }
+        const gnome::Monitor primary = gnomePath->screen.PrimaryMonitor();
+        return qt::DevicePoint{primary.x, primary.y};
+    });
     SteadyClock clock;
     qt::QtUiThread uiThread;
     qt::QtMessageBox messageBox;

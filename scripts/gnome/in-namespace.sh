@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Run by session.sh inside a private mount namespace (unshare -m): the session's own bus, PipeWire and a
+# headless gnome-shell, each with its process id in the session folder. Ends them all when it gets SIGTERM.
+#   in-namespace.sh DIR WIDTHxHEIGHT
+set -uo pipefail
+dir=$1 size=$2
+
+# gnome-shell asks logind for a session when /run/systemd exists; an empty tmpfs there, seen only by this
+# namespace, makes it use its own.
+if [ -d /run/systemd ]; then
+    mount -t tmpfs none /run/systemd || exit 1
+fi
+# Mutter wants /tmp/.X11-unix writable by all, as X servers make it; the host's may not be. A private one holds
+# the X sockets' paths; clients outside this namespace reach XWayland through its abstract sockets.
+mount -t tmpfs -o mode=1777 none /tmp/.X11-unix || exit 1
+
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
+export XDG_CACHE_HOME=$dir/home/.cache XDG_RUNTIME_DIR=$dir/run
+export GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland NO_AT_BRIDGE=1
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
+# gnome-shell also wants a system bus; the session's own bus stands in for it.
+export DBUS_SYSTEM_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS
+unset DISPLAY WAYLAND_DISPLAY
+
+children=()
+end_all() {
+    local pid
+    for pid in $(printf '%s\n' "${children[@]}" | tac); do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${children[@]}"; do
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null
+    done
+    exit 0
+}
+trap end_all TERM INT HUP
+
+start() {  # name command...: starts a child with its log and pid file in the session folder
+    local name=$1
+    shift
+    "$@" </dev/null >"$dir/$name.log" 2>&1 &
+    echo $! >"$dir/$name.pid"
+    children+=($!)
+}
+
+start dbus dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="$DBUS_SESSION_BUS_ADDRESS" --nofork
+for _ in $(seq 200); do
+    [ -S "$dir/run/bus" ] && break
+    sleep 0.05
+done
+# PipeWire carries the screen-cast stream that mutter's remote-desktop input needs for absolute positions.
+start pipewire pipewire
+start wireplumber wireplumber
+start gnome-shell gnome-shell --headless --wayland --virtual-monitor "$size" --wayland-display wayland-tappadoo
+# The shell's end is the session's end.
+wait "$(cat "$dir/gnome-shell.pid")"
+echo "gnome-shell ended with status $?" >&2
+end_all

@@ -1,0 +1,273 @@
+#!/usr/bin/env bash
+# A headless GNOME Shell session on Wayland for tests: gnome-shell 43 with a virtual monitor, XWayland for X11
+# clients, its own session bus (which also stands in for the system bus), PipeWire for mutter's screen-cast
+# streams, and Tappadoo's extension installed and enabled. Everything runs in a private mount namespace with
+# home, XDG folders and runtime folder inside the session folder, and is started and stopped by process id.
+#
+#   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until the shell and the extension answer
+#   session.sh stop [--name NAME] [DIR]  end everything the session started and delete DIR
+#   session.sh env [--name NAME] [DIR]   print the session's environment as shell assignments
+#   session.sh reap                    stop the CTest sessions whose CTest run has ended
+#
+# Options of start:
+#   --extension DIR  the built extension folder to install (default: none is installed)
+#   --size WxH       the virtual monitor (default 1280x800)
+#   --name NAME      a second session of the same CTest run, beside the unnamed one
+#
+# Without DIR the session belongs to the calling CTest run (its parent process): the fixture's setup, its tests
+# and its cleanup all find $TMPDIR/tappadoo-gnome-sessions/ctest-<id>[-NAME]. By hand:
+#   bash scripts/gnome/session.sh start --extension build/gnome-ext/src/platform/linux/gnome-shell/43/tappadoo@tappadoo.org /tmp/g
+#   eval "$(bash scripts/gnome/session.sh env /tmp/g)"; ...; bash scripts/gnome/session.sh stop /tmp/g
+# Runs as root (a private mount namespace needs it), as CI does.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+sessions_root=${TMPDIR:-/tmp}/tappadoo-gnome-sessions
+extension_uuid=tappadoo@tappadoo.org
+
+# shellcheck source=../lib/xvfb.sh
+source "$here/../lib/xvfb.sh"  # running
+
+session_dir() {  # name dir
+    local name=$1 dir=$2
+    if [ -n "$dir" ]; then
+        echo "$dir"
+    else
+        echo "$sessions_root/ctest-$PPID${name:+-$name}"
+    fi
+}
+
+wait_for() {  # tries command...: runs the command until it succeeds, 50 ms apart; false after that many
+    local tries=$1
+    shift
+    for _ in $(seq "$tries"); do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+write_settings() {  # dir
+    local config=$1/home/.config
+    mkdir -p "$config/glib-2.0/settings" "$config/wireplumber/bluetooth.lua.d"
+    # Nothing may take clicks meant for the desktop: no banners (as root the shell shows one at the top), no
+    # hot corner at 0,0, no lock screen; no animations to wait for.
+    cat >"$config/glib-2.0/settings/keyfile" <<KEYFILE
+[org/gnome/shell]
+enabled-extensions=['$extension_uuid']
+welcome-dialog-last-shown-version='99'
+
+[org/gnome/desktop/notifications]
+show-banners=false
+
+[org/gnome/desktop/interface]
+enable-hot-corners=false
+enable-animations=false
+
+[org/gnome/desktop/session]
+idle-delay=uint32 0
+
+[org/gnome/desktop/screensaver]
+lock-enabled=false
+idle-activation-enabled=false
+KEYFILE
+    # WirePlumber's bluetooth part wants logind, which this namespace hides, and takes WirePlumber down.
+    echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/80-no-bluez.lua"
+}
+
+shell_call() {  # dir method args...: a call to the shell on the session's bus
+    local dir=$1
+    shift
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus timeout 5 gdbus call --session --dest org.gnome.Shell "$@"
+}
+
+extension_answers() {  # dir: the extension's object is there (it refuses this caller, which is not the program)
+    local answer
+    answer=$(shell_call "$1" --object-path /org/tappadoo/Shell --method org.tappadoo.Shell1.GetVersion 2>&1)
+    [[ $answer == *AccessDenied* ]]
+}
+
+shell_answers() {  # dir
+    shell_call "$1" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
+        org.gnome.Shell Mode >/dev/null 2>&1
+}
+
+xwayland_ready() {  # dir: mutter has written the X display's number and the X authority file
+    local dir=$1 display
+    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
+    [ -n "$display" ] && compgen -G "$dir/run/.mutter-Xwaylandauth.*" >/dev/null && [ -f "/tmp/.X${display#:}-lock" ]
+}
+
+start() {
+    local dir="" name="" size=1280x800 extension=""
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --extension) extension=${2:?--extension needs a folder}; shift ;;
+            --size) size=${2:?--size needs WxH}; shift ;;
+            --name) name=${2:?--name needs a name}; shift ;;
+            -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
+            *) dir=$1 ;;
+        esac
+        shift
+    done
+    dir=$(session_dir "$name" "$dir")
+    if [ -f "$dir/env" ]; then
+        echo "session.sh: $dir already holds a session; stop it first" >&2
+        return 1
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "session.sh: runs as root only (a private mount namespace hides /run/systemd from the shell)" >&2
+        return 1
+    fi
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    mkdir -p "$dir/home/.local/share/gnome-shell/extensions" "$dir/home/.cache" "$dir/run"
+    chmod 700 "$dir/run"
+    echo $$ >"$dir/owner"
+    write_settings "$dir"
+    if [ -n "$extension" ]; then
+        if [ ! -f "$extension/metadata.json" ]; then
+            echo "session.sh: no extension in $extension" >&2
+            return 1
+        fi
+        cp -r "$extension" "$dir/home/.local/share/gnome-shell/extensions/$extension_uuid"
+    fi
+
+    setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$size" </dev/null >"$dir/session.log" 2>&1 &
+    echo $! >"$dir/namespace.pid"
+    local ready=0
+    for _ in $(seq 600); do
+        running "$(cat "$dir/namespace.pid")" || break
+        if [ -f "$dir/gnome-shell.pid" ] && shell_answers "$dir" && xwayland_ready "$dir"; then
+            ready=1
+            break
+        fi
+        sleep 0.1
+    done
+    if [ "$ready" -eq 0 ]; then
+        echo "session.sh: gnome-shell did not start; see $dir/gnome-shell.log and $dir/session.log" >&2
+        tail -n 20 "$dir/gnome-shell.log" "$dir/session.log" >&2 2>/dev/null || true
+        stop "$dir" keep
+        return 1
+    fi
+    if [ -n "$extension" ] && ! wait_for 200 extension_answers "$dir"; then
+        echo "session.sh: the extension did not start; see $dir/gnome-shell.log" >&2
+        grep -i -E 'tappadoo|JS ERROR|extension' "$dir/gnome-shell.log" >&2 || true
+        stop "$dir" keep
+        return 1
+    fi
+    # The shell starts in the overview, which covers the desktop and takes its clicks.
+    shell_call "$dir" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Set \
+        org.gnome.Shell OverviewActive '<false>' >/dev/null
+    wait_for 100 bash -c "DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus gdbus call --session \
+        --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
+        org.gnome.Shell OverviewActive | grep -q false"
+
+    local display authority
+    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
+    authority=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1)
+    cat >"$dir/env" <<ENV
+export TAPPADOO_GNOME_SESSION=$dir
+export GNOME_SHELL_PID=$(cat "$dir/gnome-shell.pid")
+export XDG_RUNTIME_DIR=$dir/run
+export WAYLAND_DISPLAY=wayland-tappadoo
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
+export DISPLAY=$display
+export XAUTHORITY=$authority
+export XDG_SESSION_TYPE=wayland
+export XDG_CURRENT_DESKTOP=GNOME
+ENV
+    echo "session.sh: GNOME Shell session (Wayland, X11 display $display) in $dir"
+}
+
+stop_pid() {  # pidfile: ends that process and waits until it is gone
+    local file=$1 pid
+    [ -f "$file" ] || return 0
+    pid=$(cat "$file")
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        running "$pid" || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+# Mutter writes gnome-shell's process id into the lock files of the two X displays it takes; they stay when
+# the shell does not end cleanly.
+remove_x_locks() {  # shell pid
+    local pid=$1 lock
+    [ -n "$pid" ] || return 0
+    for lock in /tmp/.X*-lock; do
+        [ -f "$lock" ] || continue
+        if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$pid" ] && ! running "$pid"; then
+            rm -f "$lock"
+        fi
+    done
+}
+
+stop() {  # dir [keep]
+    local dir=$1 keep=${2:-} shell_pid=""
+    [ -d "$dir" ] || return 0
+    [ -f "$dir/gnome-shell.pid" ] && shell_pid=$(cat "$dir/gnome-shell.pid")
+    stop_pid "$dir/gnome-shell.pid"
+    stop_pid "$dir/wireplumber.pid"
+    stop_pid "$dir/pipewire.pid"
+    stop_pid "$dir/dbus.pid"
+    stop_pid "$dir/namespace.pid"
+    remove_x_locks "$shell_pid"
+    if [ -z "$keep" ]; then
+        rm -rf "$dir"
+    else
+        rm -f "$dir/env"
+    fi
+}
+
+reap() {
+    local dir id
+    for dir in "$sessions_root"/ctest-*; do
+        [ -d "$dir" ] || continue
+        id=${dir##*/ctest-}
+        id=${id%%-*}
+        if ! kill -0 "$id" 2>/dev/null; then
+            stop "$dir"
+        fi
+    done
+}
+
+named_dir() {  # [--name NAME] [DIR]
+    local name="" dir=""
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --name) name=${2:?--name needs a name}; shift ;;
+            *) dir=$1 ;;
+        esac
+        shift
+    done
+    session_dir "$name" "$dir"
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case $command in
+    start)
+        reap
+        start "$@"
+        ;;
+    stop) stop "$(named_dir "$@")" ;;
+    env)
+        dir=$(named_dir "$@")
+        if [ ! -f "$dir/env" ]; then
+            echo "session.sh: no session in $dir" >&2
+            exit 1
+        fi
+        cat "$dir/env"
+        ;;
+    reap) reap ;;
+    *)
+        echo "usage: session.sh start [--extension DIR] [--size WxH] [--name NAME] [DIR]" >&2
+        echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
+        exit 2
+        ;;
+esac

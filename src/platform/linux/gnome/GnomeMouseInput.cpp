@@ -1,0 +1,142 @@
+#include "platform/linux/gnome/GnomeMouseInput.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "platform/linux/gnome/StageCoordinates.h"
+
+namespace tappadoo::gnome {
+namespace {
+
+// Windows' mouse-input flag bits, of which the core's flag values are made.
+constexpr std::uint32_t kMoveBit = 0x0001;
+constexpr std::uint32_t kAbsoluteBit = 0x8000;
+
+double StageCoordinate(std::int64_t pixel) {
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    return static_cast<double>(std::clamp(pixel, -kLimit, kLimit));
+}
+
+}  // namespace
+
+// What one playback thread knows: the monitor it plays onto, the buttons it holds, whether it has said that
+// the extension failed.
+struct GnomeMouseInput::ThreadState {
+    const GnomeMouseInput* owner = nullptr;
+    std::optional<Monitor> primary;
+    bool leftHeld = false;
+    bool rightHeld = false;
+    bool failed = false;  // said once; the rest of the playback is dropped
+};
+
+GnomeMouseInput::GnomeMouseInput(ShellBus bus, SayLine say) : m_bus(std::move(bus)), m_say(std::move(say)) {}
+
+GnomeMouseInput::ThreadState& GnomeMouseInput::State() {
+    thread_local ThreadState state;
+    if (state.owner != this) {
+        state = ThreadState{};
+        state.owner = this;
+    }
+    return state;
+}
+
+void GnomeMouseInput::Failed(ThreadState& state, const CallResult& call) {
+    if (!state.failed) {
+        state.failed = true;
+        m_say(
+            "tappadoo: GNOME Shell's Tappadoo extension cannot play clicks; the rest of this playback is not "
+            "played: " +
+            call.ErrorText());
+    }
+}
+
+bool GnomeMouseInput::EnsureMonitor(ThreadState& state) {
+    if (state.primary) {
+        return true;
+    }
+    CallResult failure;
+    state.primary = m_bus.PrimaryMonitor(&failure);
+    if (!state.primary) {
+        Failed(state, failure);
+    }
+    return state.primary.has_value();
+}
+
+void GnomeMouseInput::BeginPlayback() {
+    ThreadState& state = State();
+    state = ThreadState{};
+    state.owner = this;
+    CallResult failure;
+    const std::optional<unsigned int> version = m_bus.Version(&failure);
+    if (!version) {
+        Failed(state, failure);
+        return;
+    }
+    if (*version != kInterfaceVersion) {
+        Failed(state, {false,
+                       {},
+                       QStringLiteral("org.tappadoo.Error.OtherVersion"),
+                       QStringLiteral("the extension offers interface version %1, this program needs %2")
+                           .arg(*version)
+                           .arg(kInterfaceVersion)});
+        return;
+    }
+    EnsureMonitor(state);
+}
+
+void GnomeMouseInput::EndPlayback() {
+    ThreadState& state = State();
+    if (state.leftHeld) {
+        Press(state, kLeftButton, false);
+    }
+    if (state.rightHeld) {
+        Press(state, kRightButton, false);
+    }
+    state = ThreadState{};
+}
+
+void GnomeMouseInput::Press(ThreadState& state, unsigned int button, bool pressed) {
+    const CallResult result = m_bus.Call("PressButton", {QVariant::fromValue(button), QVariant(pressed)});
+    if (!result.ok) {
+        Failed(state, result);
+        return;
+    }
+    (button == kLeftButton ? state.leftHeld : state.rightHeld) = pressed;
+}
+
+void GnomeMouseInput::Send(std::uint32_t flags, int x, int y) {
+    ThreadState& state = State();
+    // Once a call failed, later events would land out of their order or on the wrong windows.
+    if (state.failed) {
+        return;
+    }
+    // In the order Windows applies them within one input: the move first, then the buttons.
+    if ((flags & kMoveBit) != 0 && (flags & kAbsoluteBit) != 0) {
+        if (!EnsureMonitor(state)) {
+            return;
+        }
+        const StagePoint target = NormalisedToStage(x, y, *state.primary);
+        const CallResult moved =
+            m_bus.Call("MovePointer", {StageCoordinate(target.x), StageCoordinate(target.y)});
+        if (!moved.ok) {
+            Failed(state, moved);
+            return;
+        }
+    }
+    const struct {
+        std::uint32_t flag;
+        unsigned int button;
+        bool press;
+    } buttons[] = {{kMouseLeftDown, kLeftButton, true},
+                   {kMouseLeftUp, kLeftButton, false},
+                   {kMouseRightDown, kRightButton, true},
+                   {kMouseRightUp, kRightButton, false}};
+    for (const auto& b : buttons) {
+        if ((flags & b.flag) != 0 && !state.failed) {
+            Press(state, b.button, b.press);
+        }
+    }
+}
+
+}  // namespace tappadoo::gnome

@@ -1,0 +1,37 @@
+#pragma once
+// Mouse input on a GNOME Wayland session: the program's GNOME Shell extension moves and presses a virtual
+// pointer made inside gnome-shell, so every window gets the clicks as the user's own.
+#include <cstdint>
+
+#include "platform/Input.h"
+#include "platform/linux/gnome/Say.h"
+#include "platform/linux/gnome/ShellBus.h"
+
+namespace tappadoo::gnome {
+
+class GnomeMouseInput final : public IMouseInput {
+public:
+    // `bus` is the connection that owns the program's well-known name.
+    explicit GnomeMouseInput(ShellBus bus, SayLine say = SayOnStderr);
+
+    // On the playback worker: asks the extension for its version and the primary monitor, so a playback maps
+    // onto the layout it started with and a missing extension is said before the first event.
+    void BeginPlayback() override;
+    // Releases any button this thread still holds (a playback stopped between press and release).
+    void EndPlayback() override;
+    // Each event leaves at once; a thread that did not begin a playback takes the monitor on its first call.
+    // When the extension fails, the reason is said once and the rest of the playback's events are dropped.
+    void Send(std::uint32_t flags, int x, int y) override;
+
+private:
+    struct ThreadState;
+    ThreadState& State();
+    bool EnsureMonitor(ThreadState& state);
+    void Press(ThreadState& state, unsigned int button, bool pressed);
+    void Failed(ThreadState& state, const CallResult& call);
+
+    ShellBus m_bus;
+    SayLine m_say;
+};
+
+}  // namespace tappadoo::gnome

@@ -1,0 +1,119 @@
+#include "platform/linux/gnome/ShellProbe.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace tappadoo::gnome {
+namespace {
+
+const QString kUnknownObjectErrors[] = {
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+};
+const QString kNoOwnerErrors[] = {
+    QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+    QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+};
+
+template <std::size_t N>
+bool IsOneOf(const QString& name, const QString (&names)[N]) {
+    for (const QString& n : names) {
+        if (name == n) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The shell's own list of extensions: empty when it does not know the UUID.
+std::optional<QVariantMap> ExtensionInfo(const ShellBus& bus) {
+    const CallResult info =
+        bus.CallOn(QString::fromLatin1(kShellService), QStringLiteral("/org/gnome/Shell"),
+                   QStringLiteral("org.gnome.Shell.Extensions"), QStringLiteral("GetExtensionInfo"),
+                   {QString::fromLatin1(kExtensionUuid)});
+    if (!info.ok || info.values.size() != 1) {
+        return std::nullopt;
+    }
+    const QVariant& value = info.values[0];
+    if (value.canConvert<QDBusArgument>()) {
+        QVariantMap map;
+        value.value<QDBusArgument>() >> map;
+        return map;
+    }
+    return value.toMap();
+}
+
+ProbeResult Fail(ShellPath path, const CallResult& call) {
+    ProbeResult result;
+    result.path = path;
+    result.detail = call.ErrorText();
+    return result;
+}
+
+}  // namespace
+
+ProbeResult ProbeShellExtension(ShellBus& bus) {
+    QDBusConnection& connection = bus.Connection();
+    if (!connection.isConnected()) {
+        ProbeResult result;
+        result.path = ShellPath::NoBus;
+        result.detail = connection.lastError().message().toStdString();
+        return result;
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim =
+        connection.interface()->registerService(QString::fromLatin1(kProgramBusName),
+                                                QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
+    if (!claim.isValid()) {
+        ProbeResult result;
+        result.path = ShellPath::Failed;
+        result.detail = (claim.error().name() + QStringLiteral(": ") + claim.error().message()).toStdString();
+        return result;
+    }
+    if (claim.value() != QDBusConnectionInterface::ServiceRegistered) {
+        ProbeResult result;
+        result.path = ShellPath::NameTaken;
+        return result;
+    }
+
+    CallResult failure;
+    const std::optional<unsigned int> version = bus.Version(&failure);
+    if (!version) {
+        if (IsOneOf(failure.errorName, kNoOwnerErrors)) {
+            return Fail(ShellPath::NoShell, failure);
+        }
+        if (failure.errorName == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) {
+            return Fail(ShellPath::Refused, failure);
+        }
+        if (IsOneOf(failure.errorName, kUnknownObjectErrors)) {
+            const std::optional<QVariantMap> info = ExtensionInfo(bus);
+            if (!info) {
+                return Fail(ShellPath::NotInstalled, failure);  // a shell without an extension list
+            }
+            return Fail(info->isEmpty() ? ShellPath::NotInstalled : ShellPath::NotEnabled, failure);
+        }
+        return Fail(ShellPath::Failed, failure);
+    }
+    if (*version != kInterfaceVersion) {
+        ProbeResult result;
+        result.path = ShellPath::OtherVersion;
+        result.version = *version;
+        return result;
+    }
+    const std::optional<Monitor> primary = bus.PrimaryMonitor(&failure);
+    if (!primary) {
+        return Fail(failure.errorName == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")
+                        ? ShellPath::Refused
+                        : ShellPath::Failed,
+                    failure);
+    }
+    ProbeResult result;
+    result.path = ShellPath::Ready;
+    result.primary = *primary;
+    return result;
+}
+
+}  // namespace tappadoo::gnome

@@ -1,0 +1,319 @@
+"""The GNOME Shell extension's D-Bus service against a real headless gnome-shell (the CTest fixture
+gnome_session). Run by the interpreter copied under the name tappadoo, so that the service takes this process
+for the program once it owns the program's bus name. Positions are checked against what a native Wayland
+window received, and input for capture comes through mutter's own remote-desktop interface."""
+import math
+import os
+import shutil
+import tempfile
+import unittest
+
+import dbus
+
+import gnome_session as gs
+from gnome_session import ACCESS_DENIED, monotonic_us, pump, pump_until
+
+INVALID_ARGS = 'org.freedesktop.DBus.Error.InvalidArgs'
+# While capturing the shell looks at the pointer every millisecond; idle it sleeps. The bounds leave room for
+# the shell's own occasional work and for a loaded machine.
+CAPTURING_MIN_WAKEUPS = 200
+IDLE_MAX_WAKEUPS = 60
+
+
+class SessionTestCase(unittest.TestCase):
+    """One observer window and one remote-desktop input per group; a client that is the program per test."""
+    observer_needed = True
+
+    @classmethod
+    def setUpClass(cls):
+        gs.use_session()
+        cls.remote = gs.RemoteInput()
+        cls.observer = None
+        if cls.observer_needed:
+            cls.observer = gs.Observer()
+            if not gs.settle_observer(cls.observer, cls.remote):
+                raise RuntimeError('the observer window gets no clicks')
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.observer:
+            cls.observer.stop()
+        cls.remote.stop()
+
+    def setUp(self):
+        self.client = gs.ShellClient()
+        self.addCleanup(self.client.close)
+        if self.observer:
+            self.observer.collect()
+            self.observer.events.clear()
+
+    def assertWakeups(self, low, message):
+        rate = gs.wakeups_per_second()
+        if low:
+            self.assertLess(rate, IDLE_MAX_WAKEUPS, f'{message}: gnome-shell woke {rate:.0f} times a second')
+        else:
+            self.assertGreater(rate, CAPTURING_MIN_WAKEUPS, f'{message}: gnome-shell woke {rate:.0f} times a second')
+
+
+class ServiceTest(SessionTestCase):
+    def test_version_is_one(self):
+        self.assertEqual(self.client.shell.GetVersion(), 1)
+
+    def test_primary_monitor_is_the_area_a_full_screen_window_gets(self):
+        x, y, width, height = self.client.shell.GetPrimaryMonitor()
+        self.assertEqual((x, y), (0, 0))
+        self.assertEqual((width, height), self.observer.size)
+
+
+class CaptureTest(SessionTestCase):
+    def setUp(self):
+        super().setUp()
+        self.addCleanup(lambda: gs.dbus_error_name(self.client.shell.StopCapture))
+
+    def test_reports_each_press_with_its_exact_position_button_and_moment(self):
+        clicks = [(1, 1, 1), (640, 400, 3), (1279, 799, 1), (333, 77, 1), (5, 795, 3), (1278, 2, 3)]
+        self.client.shell.StartCapture()
+        injected = []
+        for x, y, button in clicks:
+            injected.append(self.remote.click(x, y, button, hold_s=0.05))
+            pump(0.05)
+        self.assertTrue(pump_until(lambda: len(self.client.pressed) >= len(clicks), 5), self.client.pressed)
+        pump(0.2)
+        self.assertEqual([(x, y, button) for button, x, y, _, _ in self.client.pressed], clicks)
+        for (button, x, y, seen, _), sent in zip(self.client.pressed, injected):
+            # The shell's clock is this process's CLOCK_MONOTONIC: seen after the press was sent, and soon.
+            self.assertGreaterEqual(seen, sent, (button, x, y))
+            self.assertLess(seen - sent, 1_000_000, (button, x, y))
+        # The same presses, on the same pixels, reached the window under the pointer.
+        window = [(p['x'], p['y'], p['button']) for p in self.observer.presses()]
+        self.assertEqual(window, clicks)
+
+    def test_a_button_held_when_capture_starts_is_not_reported_but_the_next_press_is(self):
+        self.remote.move(300, 300)
+        pump(0.05)
+        self.remote.button(1, True)
+        pump(0.05)
+        self.client.shell.StartCapture()
+        pump(0.1)
+        self.remote.button(1, False)
+        pump(0.1)
+        self.assertEqual(self.client.pressed, [])
+        self.remote.click(310, 320, 3)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3))
+        self.assertEqual([p[:3] for p in self.client.pressed], [(3, 310, 320)])
+
+    def test_reports_reach_the_capturing_caller_only(self):
+        listener = gs.ShellClient(claim_name=False)
+        self.addCleanup(listener.close)
+        self.client.shell.StartCapture()
+        for x, y, button in [(200, 210, 1), (220, 230, 3)]:
+            self.remote.click(x, y, button)
+        self.assertTrue(pump_until(lambda: len(self.client.pressed) >= 2, 5))
+        pump(0.3)
+        self.assertEqual(len(self.client.pressed), 2)
+        self.assertEqual(listener.pressed, [], 'a report was broadcast')
+
+    def test_polls_only_between_start_and_stop(self):
+        self.assertWakeups(True, 'idle before capture')
+        self.client.shell.StartCapture()
+        self.client.shell.StartCapture()  # the same caller again: still one capture
+        self.assertWakeups(False, 'capturing')
+        self.client.shell.StopCapture()
+        self.assertWakeups(True, 'after one stop')
+        self.client.shell.StopCapture()  # stopping twice is harmless
+        self.remote.click(400, 400, 1)
+        pump(0.3)
+        self.assertEqual(self.client.pressed, [], 'a press was reported after the capture ended')
+
+
+class InputTest(SessionTestCase):
+    def click(self, x, y, button):
+        shell = self.client.shell
+        shell.MovePointer(float(x), float(y))
+        shell.PressButton(dbus.UInt32(button), True)
+        pump(0.03)
+        shell.PressButton(dbus.UInt32(button), False)
+        pump(0.03)
+
+    def test_clicks_reach_the_window_on_their_exact_pixel(self):
+        clicks = [(2, 3, 1), (640, 400, 3), (1279, 799, 1), (1, 798, 3), (1278, 1, 1), (777, 555, 3)]
+        for x, y, button in clicks:
+            self.click(x, y, button)
+        self.assertTrue(self.observer.wait_for(lambda e: len(self.observer.releases()) >= len(clicks), 5))
+        presses = [(e['x'], e['y'], e['button']) for e in self.observer.presses()]
+        releases = [(e['x'], e['y'], e['button']) for e in self.observer.releases()]
+        self.assertEqual(presses, clicks)
+        self.assertEqual(releases, clicks)
+
+    def test_returns_the_shell_monotonic_moment_of_injection(self):
+        for call in (lambda: self.client.shell.MovePointer(500.0, 500.0),
+                     lambda: self.client.shell.PressButton(dbus.UInt32(1), True),
+                     lambda: self.client.shell.PressButton(dbus.UInt32(1), False)):
+            before = monotonic_us()
+            moment = int(call())
+            after = monotonic_us()
+            self.assertLessEqual(before, moment)
+            self.assertLessEqual(moment, after)
+        window = self.observer.wait_for(lambda e: e['kind'] == 'release', 3)
+        self.assertEqual([(e['x'], e['y']) for e in window], [(500, 500)])
+
+    def test_refuses_unknown_buttons_and_positions_that_are_not_numbers(self):
+        shell = self.client.shell
+        cases = [
+            (shell.PressButton, (dbus.UInt32(0), True)),
+            (shell.PressButton, (dbus.UInt32(2), True)),
+            (shell.PressButton, (dbus.UInt32(4), False)),
+            (shell.PressButton, (dbus.UInt32(0x110), True)),
+            (shell.MovePointer, (math.nan, 10.0)),
+            (shell.MovePointer, (10.0, math.inf)),
+        ]
+        for method, arguments in cases:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(gs.dbus_error_name(method, *arguments), INVALID_ARGS)
+        pump(0.2)
+        self.assertEqual(self.observer.collect(), [])
+
+    def test_a_second_press_or_release_of_the_same_button_changes_nothing(self):
+        shell = self.client.shell
+        shell.MovePointer(450.0, 350.0)
+        for pressed in (True, True, False, False):
+            shell.PressButton(dbus.UInt32(3), pressed)
+            pump(0.03)
+        self.observer.wait_for(lambda e: e['kind'] == 'release', 3)
+        pump(0.2)
+        kinds = [(e['kind'], e['button']) for e in self.observer.collect()]
+        self.assertEqual(kinds, [('press', 3), ('release', 3)])
+
+
+class AccessTest(SessionTestCase):
+    observer_needed = False
+
+    def every_call(self, shell):
+        return [
+            (shell.GetVersion, ()),
+            (shell.GetPrimaryMonitor, ()),
+            (shell.StartCapture, ()),
+            (shell.StopCapture, ()),
+            (shell.MovePointer, (10.0, 10.0)),
+            (shell.PressButton, (dbus.UInt32(1), False)),
+        ]
+
+    def test_a_caller_that_does_not_own_the_program_name_is_refused_everything(self):
+        stranger = gs.ShellClient(claim_name=False)
+        self.addCleanup(stranger.close)
+        for method, arguments in self.every_call(stranger.shell):
+            with self.subTest(method=method._method_name):
+                self.assertEqual(gs.dbus_error_name(method, *arguments), ACCESS_DENIED)
+        # Refusing it did not take anything from the program.
+        self.assertEqual(self.client.shell.GetVersion(), 1)
+
+    def test_nobody_owning_the_program_name_is_refused(self):
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        for method, arguments in self.every_call(self.client.shell):
+            with self.subTest(method=method._method_name):
+                self.assertEqual(gs.dbus_error_name(method, *arguments), ACCESS_DENIED)
+
+    def test_the_owner_of_the_name_is_refused_unless_its_executable_is_tappadoo(self):
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        for as_program, expected in [(False, ACCESS_DENIED), (True, 'ok')]:
+            with self.subTest(as_program=as_program):
+                child = gs.ChildClient('version', as_program=as_program)
+                self.assertEqual(child.answer, expected)
+                child.finish()
+
+    def test_the_program_still_counts_when_its_executable_was_replaced_on_disk(self):
+        # As after a package upgrade while it runs: the kernel then names the executable 'tappadoo (deleted)'.
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, 'tappadoo')
+            shutil.copy2(os.environ['TAPPADOO_GNOME_CLIENT'], copy)
+            child = gs.ChildClient('version-after-line', interpreter=copy)
+            self.addCleanup(child.finish)
+            self.assertEqual(child.answer, 'claimed')
+            os.remove(copy)
+            self.assertTrue(os.readlink(f'/proc/{child.process.pid}/exe').endswith(' (deleted)'))
+            self.assertEqual(child.tell('go'), 'ok')
+
+    def test_a_new_owner_of_the_name_takes_over_and_the_old_one_is_refused(self):
+        self.client.shell.StartCapture()
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        child = gs.ChildClient('capture')
+        self.addCleanup(child.finish)
+        self.assertEqual(child.answer, 'ok')
+        self.assertEqual(gs.dbus_error_name(self.client.shell.StopCapture), ACCESS_DENIED)
+        self.remote.click(600, 300, 1)
+        pump(0.3)
+        self.assertEqual(self.client.pressed, [], 'the former owner still got reports')
+
+
+class CallerGoneTest(SessionTestCase):
+    def test_capture_ends_when_the_capturing_program_is_killed(self):
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        child = gs.ChildClient('capture')
+        self.assertEqual(child.answer, 'ok')
+        self.assertWakeups(False, 'capturing for the child')
+        child.kill()
+        pump(0.3)
+        self.assertWakeups(True, 'after the child was killed')
+        # The next instance captures as usual.
+        self.client = gs.ShellClient()
+        self.addCleanup(self.client.close)
+        self.client.shell.StartCapture()
+        self.remote.click(520, 260, 3)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3))
+        self.assertEqual([p[:3] for p in self.client.pressed], [(3, 520, 260)])
+        self.client.shell.StopCapture()
+
+    def test_a_held_button_is_released_when_the_program_is_killed(self):
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        child = gs.ChildClient('hold-left')
+        self.assertEqual(child.answer, 'ok')
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'press', 3))
+        pump(0.2)
+        self.assertEqual(self.observer.releases(), [], 'released before the program was killed')
+        child.kill()
+        released = self.observer.wait_for(lambda e: e['kind'] == 'release', 3)
+        self.assertEqual([(e['button'], e['x'], e['y']) for e in released], [(1, 700, 450)])
+        # Nothing stays held: another click is a plain press and release.
+        self.observer.events.clear()
+        self.remote.click(710, 460, 1)
+        self.observer.wait_for(lambda e: e['kind'] == 'release', 3)
+        self.assertEqual([(e['kind'], e['button']) for e in self.observer.collect()],
+                         [('press', 1), ('release', 1)])
+
+
+class DisableTest(SessionTestCase):
+    def extensions(self, method):
+        extensions = dbus.Interface(self.client.bus.get_object('org.gnome.Shell', '/org/gnome/Shell'),
+                                    'org.gnome.Shell.Extensions')
+        return getattr(extensions, method)(gs.UUID)
+
+    def test_disabling_ends_capture_releases_buttons_and_removes_the_service(self):
+        shell = self.client.shell
+        shell.StartCapture()
+        shell.MovePointer(820.0, 610.0)
+        shell.PressButton(dbus.UInt32(3), True)
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'press', 3))
+        try:
+            self.assertTrue(self.extensions('DisableExtension'))
+            released = self.observer.wait_for(lambda e: e['kind'] == 'release', 3)
+            self.assertEqual([(e['button'], e['x'], e['y']) for e in released], [(3, 820, 610)])
+            self.assertWakeups(True, 'after the extension was disabled')
+            self.assertEqual(gs.dbus_error_name(shell.GetVersion), 'org.freedesktop.DBus.Error.UnknownMethod')
+        finally:
+            self.extensions('EnableExtension')
+        # Enabled again, it starts afresh.
+        self.assertTrue(pump_until(lambda: gs.dbus_error_name(shell.GetVersion) is None, 10))
+        pump(0.3)
+        self.assertEqual([p[:3] for p in self.client.pressed], [(3, 820, 610)], 'the press before disabling')
+        self.client.pressed.clear()
+        shell.StartCapture()
+        self.remote.click(830, 620, 1)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3))
+        self.assertEqual([p[:3] for p in self.client.pressed], [(1, 830, 620)])
+        shell.StopCapture()
+        self.assertWakeups(True, 'after capture in the enabled extension')
+
+
+if __name__ == '__main__':
+    unittest.main()
