@@ -252,12 +252,17 @@ void MakeRoomForText(QLabel& label) {
         }
         items.push_back(item);
     }
+    const PixelRect before = items[self].rect;
     WidenToFit(items, window->width());
     PixelRect rect = items[self].rect;
+    if (WidthForText(label) > rect.width) {
+        // The free room is not enough: the window widens right of the label instead, by all the label
+        // lacks, so the gaps of the layout stay as they were. What stands right of the label moves along,
+        // and a frame reaching over both sides of it stretches.
+        rect = before;
+    }
     const int missing = WidthForText(label) - rect.width;
     if (missing > 0) {
-        // The window widens by what is still missing, right of the label: what stands there moves along,
-        // and a frame reaching over both sides of it stretches.
         for (QWidget* control : controls) {
             const QRect r = control->geometry();
             if (control == &label) {
