@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -337,6 +338,27 @@ TEST_F(TextsShowWholeTest, InBothWindowsAndEveryListColumn) {
         commandLine.c_str());
     QDir::setCurrent(previousFolder);
     EXPECT_TRUE(checked);
+}
+
+// Scaled displays: the windows are laid out again at 1.25 and 1.5 times, where fonts are rasterised at other
+// sizes. The test program runs the text tests again with each scale.
+TEST(TextsShowWholeWhenScaled, AtOneAndAQuarterAndOneAndAHalf) {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        GTEST_SKIP() << "already a scaled run";
+    }
+    for (const QString& scale : {QStringLiteral("1.25"), QStringLiteral("1.5")}) {
+        SCOPED_TRACE(scale.toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=TextsShowWholeTest.*:TextRoomTest.*")});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QByteArray output = run.readAllStandardOutput();
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests.")) << output.toStdString();
+    }
 }
 
 }  // namespace
