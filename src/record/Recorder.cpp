@@ -31,6 +31,9 @@ void CTappadooDlg::OnRecord() {
         ShowMessage(texts::kHookStartFailed, texts::kCaptionError);
         return;
     }
+    // The monitor layout may have changed since the window opened: the clicks of this recording are
+    // normalised, and listed, against the primary screen as it is now, which is what playback maps onto.
+    TakeScreenSize();
     m_now = m_platform.clock.Now();
     m_startTime = m_now;
 

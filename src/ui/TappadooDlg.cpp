@@ -47,8 +47,7 @@ void CTappadooDlg::OnInitDialog() {
 
     m_pWindow->SetTopmost();
 
-    const ScreenSize screen = m_platform.screen.PrimaryScreenSize();
-    m_scale = ScreenScale::ForScreen(screen.width, screen.height);
+    TakeScreenSize();
 
     IListView& list = m_pWindow->GetListView(IDC_EVENT_LIST);
     for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
@@ -125,6 +124,11 @@ void CTappadooDlg::OnDestroy() {
     m_platform.tray.Remove();
     m_table.AttachList(nullptr);
     m_pWindow = nullptr;
+}
+
+void CTappadooDlg::TakeScreenSize() {
+    const ScreenSize screen = m_platform.screen.PrimaryScreenSize();
+    m_scale = ScreenScale::ForScreen(screen.width, screen.height);
 }
 
 void CTappadooDlg::EnableCommands(bool enable) {

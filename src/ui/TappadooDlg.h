@@ -37,6 +37,8 @@ public:
     void OnDestroy() override;
 
     // --- services ---
+    // The primary screen's current size becomes the one clicks are normalised and listed with.
+    void TakeScreenSize();
     void EnableCommands(bool enable);
     void SetStatusText(const std::wstring& text);
     void SetPlayCount(int count);

@@ -209,5 +209,53 @@ TEST_F(Recorder, ClicksOffThePrimaryScreenKeepTheirSign) {
     EXPECT_EQ(List().GetCell(0, 4), L"   -9");
 }
 
+// The monitor layout can change while the program is open (a laptop docked, another primary monitor). A
+// recording is made on the primary screen as it is when Record is pressed, and keeps that size to its end.
+TEST_F(Recorder, ScreenSizeIsTakenWhenRecordingStarts) {
+    struct Case {
+        const char* what;
+        ScreenSize atRecord;
+        ScreenSize duringRecording;
+    };
+    const Case cases[] = {
+        {"primary becomes a half-width monitor", {960, 1080}, {960, 1080}},
+        {"primary grows after a dock", {2560, 1440}, {2560, 1440}},
+        {"layout changes again while recording", {1280, 800}, {3840, 2160}},
+    };
+    fake.screen.size = {1920, 1080};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.screen.size = c.atRecord;
+        ASSERT_TRUE(Main().Click(IDC_RECORD));  // a table from the case before is cleared with OK
+        fake.screen.size = c.duringRecording;
+        fake.clock.AdvanceBy(300 * kMs);
+        HookClick(WM_HOOK_LCLICK, 240, 300);
+        fake.clock.AdvanceBy(300 * kMs);
+        HookClick(WM_HOOK_RCLICK, c.atRecord.width - 1, c.atRecord.height - 1);
+        Progress().Click(IDC_STOP);
+        fake.ui.Pump();
+        ASSERT_EQ(dlg->EventCount(), 3);
+
+        CLICK_EVENT e;
+        ASSERT_TRUE(dlg->GetEvent(0, &e));
+        EXPECT_EQ(e.x, PixelToNormalised(240, c.atRecord.width));
+        EXPECT_EQ(e.y, PixelToNormalised(300, c.atRecord.height));
+        ASSERT_TRUE(dlg->GetEvent(1, &e));
+        // Played back on the same screen, the clicks land on the pixels that were clicked.
+        EXPECT_EQ(NormalisedToPixel(e.x, c.atRecord.width), c.atRecord.width - 1);
+        EXPECT_EQ(NormalisedToPixel(e.y, c.atRecord.height), c.atRecord.height - 1);
+        // And the list shows those pixels.
+        EXPECT_EQ(List().GetCell(0, 3), L"  240");
+        EXPECT_EQ(List().GetCell(0, 4), L"  300");
+        const auto fiveWide = [](int value) {
+            const std::wstring digits = std::to_wstring(value);
+            return std::wstring(5 - digits.size(), L' ') + digits;
+        };
+        EXPECT_EQ(List().GetCell(1, 3), fiveWide(c.atRecord.width - 1));
+        EXPECT_EQ(List().GetCell(1, 4), fiveWide(c.atRecord.height - 1));
+    }
+}
+
 }  // namespace
 }  // namespace tappadoo::testing

@@ -123,22 +123,35 @@ bool TakesFocus(ControlKind kind) {
     return kind != ControlKind::Label && kind != ControlKind::GroupBox;
 }
 
+int WidthForText(const QLabel& label) {
+    return label.fontMetrics().horizontalAdvance(label.text()) + 2 * label.frameWidth();
+}
+
+TextAnchor AnchorOf(const QLabel& label) {
+    const Qt::Alignment alignment = label.alignment();
+    return alignment & Qt::AlignRight     ? TextAnchor::Right
+           : alignment & Qt::AlignHCenter ? TextAnchor::Center
+                                          : TextAnchor::Left;
+}
+
 // What the fitting pass needs to know of a control: the width its text needs, and where the text sits.
-FitItem FitItemOf(const BuiltControl& control, const PixelRect& rect) {
+FitItem FitItemOf(const QWidget& widget, const PixelRect& rect) {
     FitItem item;
     item.rect = rect;
-    item.isFrame = control.source->kind == ControlKind::GroupBox;
-    if (const auto* box = qobject_cast<QCheckBox*>(control.widget)) {
+    item.isFrame = qobject_cast<const QGroupBox*>(&widget) != nullptr;
+    if (const auto* box = qobject_cast<const QCheckBox*>(&widget)) {
         item.neededWidth = box->sizeHint().width();
         item.anchor = TextAnchor::Left;
-    } else if (const auto* label = qobject_cast<QLabel*>(control.widget); label && !label->text().isEmpty()) {
-        item.neededWidth = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth();
-        const Qt::Alignment alignment = label->alignment();
-        item.anchor = alignment & Qt::AlignRight     ? TextAnchor::Right
-                      : alignment & Qt::AlignHCenter ? TextAnchor::Center
-                                                     : TextAnchor::Left;
+    } else if (const auto* label = qobject_cast<const QLabel*>(&widget); label && !label->text().isEmpty()) {
+        item.neededWidth = WidthForText(*label);
+        item.anchor = AnchorOf(*label);
     }
     return item;
+}
+
+PixelRect RectOf(const QWidget& widget) {
+    const QRect r = widget.geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 }  // namespace
@@ -183,7 +196,7 @@ std::vector<BuiltControl> BuildControls(const DialogTemplate& dialog, QWidget& w
         }
         widget->setEnabled(!source.Has("WS_DISABLED"));
         controls.push_back({&source, widget});
-        fitItems.push_back(FitItemOf(controls.back(), ToPixels(source.rect, units)));
+        fitItems.push_back(FitItemOf(*widget, ToPixels(source.rect, units)));
     }
 
     const PixelRect client = ToPixels({0, 0, dialog.rect.width, dialog.rect.height}, units);
@@ -218,6 +231,53 @@ std::vector<BuiltControl> BuildControls(const DialogTemplate& dialog, QWidget& w
     }
     window.setFixedSize(client.width, client.height);
     return controls;
+}
+
+void MakeRoomForText(QLabel& label) {
+    QWidget* window = label.parentWidget();
+    if (window == nullptr || label.width() >= WidthForText(label)) {
+        return;
+    }
+    QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    controls.removeIf([](const QWidget* widget) { return widget->isWindow(); });
+    std::vector<FitItem> items;
+    std::size_t self = 0;
+    for (QWidget* control : controls) {
+        if (control == &label) {
+            self = items.size();
+        }
+        FitItem item = FitItemOf(*control, RectOf(*control));
+        if (control != &label) {
+            item.neededWidth = 0;  // the others keep their places; only their room counts
+        }
+        items.push_back(item);
+    }
+    const PixelRect before = items[self].rect;
+    WidenToFit(items, window->width());
+    PixelRect rect = items[self].rect;
+    if (WidthForText(label) > rect.width) {
+        // The free room is not enough: the window widens right of the label instead, by all the label
+        // lacks, so the gaps of the layout stay as they were. What stands right of the label moves along,
+        // and a frame reaching over both sides of it stretches.
+        rect = before;
+    }
+    const int missing = WidthForText(label) - rect.width;
+    if (missing > 0) {
+        for (QWidget* control : controls) {
+            const QRect r = control->geometry();
+            if (control == &label) {
+                continue;
+            }
+            if (r.x() >= rect.Right()) {
+                control->move(r.x() + missing, r.y());
+            } else if (r.right() + 1 >= rect.Right() && qobject_cast<QGroupBox*>(control) != nullptr) {
+                control->resize(r.width() + missing, r.height());
+            }
+        }
+        rect.width += missing;
+        window->setFixedSize(window->width() + missing, window->height());
+    }
+    label.setGeometry(rect.x, rect.y, rect.width, rect.height);
 }
 
 }  // namespace tappadoo::qt

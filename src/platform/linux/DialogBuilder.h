@@ -1,6 +1,7 @@
 #pragma once
 // Builds a dialog's controls from its template: the kinds, texts, ids, styles, positions, sizes and tab
 // order of the template, converted with the window's font.
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -25,5 +26,10 @@ Qt::WindowFlags WindowFlagsOf(const DialogTemplate& dialog);
 // text would be cut are widened into the free space beside them.
 std::vector<BuiltControl> BuildControls(const DialogTemplate& dialog, QWidget& window,
                                         const std::function<void(int)>& onClick);
+
+// Makes room for a text the program has just given `label` (a status line, a count): when the text would be
+// cut, the label grows into the free space beside it, and if that is not enough its window grows wider, the
+// controls right of the label moving along and the frames around it widening with it. Never shrinks.
+void MakeRoomForText(QLabel& label);
 
 }  // namespace tappadoo::qt

@@ -350,6 +350,7 @@ void QtDialogWindow::SetControlText(int controlId, const std::wstring& text) {
     const QString value = QString::fromStdWString(text);
     if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(value);
+        MakeRoomForText(*label);
     } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {

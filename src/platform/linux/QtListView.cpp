@@ -1,6 +1,9 @@
 #include "platform/linux/QtListView.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
@@ -33,6 +36,40 @@ void QtListView::AlignCells(QTreeWidgetItem& item) const {
     }
 }
 
+int QtListView::CellWidthFor(const QTreeWidget& tree, const QString& text) {
+    // Measured as the list's item delegate measures a cell, so the padding is the style's own.
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.font = tree.font();
+    option.fontMetrics = tree.fontMetrics();
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    option.textElideMode = Qt::ElideNone;
+    return tree.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &tree).width();
+}
+
+int QtListView::HeaderWidthFor(const QTreeWidget& tree, int column, const QString& title) {
+    const QHeaderView& header = *tree.header();
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.fontMetrics = header.fontMetrics();
+    option.section = column;
+    option.text = title;
+    option.textAlignment = Qt::AlignCenter;
+    option.orientation = Qt::Horizontal;
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
+void QtListView::FitColumnTo(int column, const QString& text) {
+    // The widths the program gives were chosen for another font: where this font needs more, the column
+    // takes it, and the list scrolls sideways rather than cut a text.
+    const int needed = CellWidthFor(*m_tree, text);
+    if (needed > m_tree->columnWidth(column)) {
+        m_tree->setColumnWidth(column, needed);
+    }
+}
+
 void QtListView::InsertRow(int row, const std::wstring& firstCell) {
     if (!m_tree || row < 0) {
         return;
@@ -42,17 +79,25 @@ void QtListView::InsertRow(int row, const std::wstring& firstCell) {
     AlignCells(*item);
     // Past the end appends, as the Windows list does.
     m_tree->insertTopLevelItem(std::min(row, m_tree->topLevelItemCount()), item);
+    if (m_tree->columnCount() > 0) {
+        FitColumnTo(0, item->text(0));
+    }
 }
 
 void QtListView::SetCell(int row, int column, const std::wstring& text) {
     if (QTreeWidgetItem* item = Row(row); item != nullptr && column >= 0 && column < m_tree->columnCount()) {
         item->setText(column, QString::fromStdWString(text));
+        FitColumnTo(column, item->text(column));
     }
 }
 
 void QtListView::DeleteAllRows() {
     if (m_tree) {
         m_tree->clear();
+        // Texts of earlier rows no longer need their room.
+        for (std::size_t column = 0; column < m_setUpWidths.size(); ++column) {
+            m_tree->setColumnWidth(static_cast<int>(column), m_setUpWidths[column]);
+        }
     }
 }
 
@@ -83,7 +128,12 @@ void QtListView::InsertCenteredColumn(int column, const std::wstring& title, int
     for (int row = 0; row < m_tree->topLevelItemCount(); ++row) {
         m_tree->topLevelItem(row)->setTextAlignment(column, Qt::AlignCenter);
     }
-    m_tree->setColumnWidth(column, widthPixels);
+    const int width = std::max(widthPixels, HeaderWidthFor(*m_tree, column, header->text(column)));
+    m_setUpWidths.insert(m_setUpWidths.begin() + column, width);
+    m_tree->setColumnWidth(column, width);
+    for (int row = 0; row < m_tree->topLevelItemCount(); ++row) {
+        FitColumnTo(column, m_tree->topLevelItem(row)->text(column));
+    }
 }
 
 void QtListView::SetFullRowSelectOnly() {

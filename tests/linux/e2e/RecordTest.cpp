@@ -11,6 +11,7 @@
 #include "TappadooE2eTest.h"
 #include "TappadooUi.h"
 #include "Xdo.h"
+#include "support/ScopedMonitors.h"
 
 namespace e2e {
 namespace {
@@ -180,6 +181,43 @@ TEST_F(RecordScenario, RecordAgainAsksFirstAndCancelKeepsTheTable) {
     EXPECT_EQ(rows[0][0], "  1");
     EXPECT_GE(ElapsedMs(rows[0][1]), 0) << rows[0][1];
     EXPECT_EQ(rows[0][2], "End");
+}
+
+// The monitor layout changes while the program is open, as when a laptop is docked: the primary monitor
+// becomes the right half of the screen. A click recorded after that is listed on that monitor's pixels and
+// played back on the pixel that was clicked.
+TEST_F(RecordScenario, AClickRecordedAfterTheMonitorsChangedPlaysOnItsPixel) {
+    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
+    const int half = kScreenWidth / 2;
+    tappadoo::x11::testing::ScopedMonitors monitors({{"TAPPADOO-LEFT", 0, 0, half, kScreenHeight, false},
+                                                     {"TAPPADOO-RIGHT", half, 0, half, kScreenHeight, true}});
+    ASSERT_TRUE(monitors.ok());
+
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_TRUE(WaitForRecording()) << Describe();
+    // Above the progress window, which is centred on the new primary monitor.
+    const int x = half + 240;
+    const int y = 300;
+    const size_t pressesBefore = Observer().PressCount();
+    ASSERT_TRUE(XdoClick(x, y, kLeftButton));
+    ASSERT_TRUE(Observer().WaitForPress(x, y, kLeftButton, pressesBefore, kStateTimeoutMs));
+    ASSERT_TRUE(WaitForRowCount(1)) << Describe();
+    ASSERT_NO_FATAL_FAILURE(Press(kStop));
+    ASSERT_TRUE(WaitForIdle()) << Describe();
+    ASSERT_TRUE(WaitForRowCount(2));
+    const std::vector<Row> rows = Rows();
+    EXPECT_EQ(rows[0][3], "  240");
+    EXPECT_EQ(rows[0][4], "  300");
+
+    const size_t pressesBeforePlay = Observer().PressCount();
+    ASSERT_NO_FATAL_FAILURE(Press(kPlay));
+    ASSERT_TRUE(WaitForPlaying()) << Describe();
+    ASSERT_TRUE(WaitForIdle()) << Describe();
+    const std::vector<ObservedButton> presses = Observer().Presses();
+    // The click on Play, then the played click.
+    ASSERT_EQ(presses.size(), pressesBeforePlay + 2);
+    EXPECT_EQ(presses.back().x, x);
+    EXPECT_EQ(presses.back().y, y);
 }
 
 }  // namespace

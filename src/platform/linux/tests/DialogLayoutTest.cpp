@@ -26,17 +26,8 @@
 namespace tappadoo::qt {
 namespace {
 
-class DialogLayoutTest : public test::WindowSystemFixture {
+class DialogLayoutTest : public test::BothWindowsFixture {
 protected:
-    void SetUp() override {
-        WindowSystemFixture::SetUp();
-        m_main = Open(IDD_MAIN, m_mainHandler);
-        ASSERT_NE(m_main, nullptr);
-        m_progress =
-            std::make_unique<QtDialogWindow>(*m_system, m_progressHandler, QtDialogWindow::Kind::Modeless);
-        ASSERT_TRUE(m_progress->Create(*m_script.Find(IDD_PROGRESS), m_main.get()));
-    }
-
     QWidget* Child(const QtDialogWindow& window, const char* name) const {
         return window.Widget()->findChild<QWidget*>(QString::fromLatin1(name));
     }
@@ -82,11 +73,6 @@ protected:
         }
         return {};
     }
-
-    test::RecordingDialogHandler m_mainHandler;
-    test::RecordingDialogHandler m_progressHandler;
-    std::unique_ptr<QtDialogWindow> m_main;
-    std::unique_ptr<QtDialogWindow> m_progress;
 };
 
 TEST_F(DialogLayoutTest, EveryControlHasItsKindIdTextAndName) {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "platform/linux/AppResources.h"
+#include "ui/ControlIds.h"
 
 namespace tappadoo::qt::test {
 
@@ -35,6 +36,15 @@ std::unique_ptr<QtDialogWindow> WindowSystemFixture::Open(int templateId, Record
         return nullptr;
     }
     return window;
+}
+
+void BothWindowsFixture::SetUp() {
+    WindowSystemFixture::SetUp();
+    m_main = Open(IDD_MAIN, m_mainHandler);
+    ASSERT_NE(m_main, nullptr);
+    m_progress =
+        std::make_unique<QtDialogWindow>(*m_system, m_progressHandler, QtDialogWindow::Kind::Modeless);
+    ASSERT_TRUE(m_progress->Create(*m_script.Find(IDD_PROGRESS), m_main.get()));
 }
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget&)> answer) : m_answer(std::move(answer)) {

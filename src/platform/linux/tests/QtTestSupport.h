@@ -37,6 +37,18 @@ protected:
     std::unique_ptr<QtWindowSystem> m_system;
 };
 
+// Both windows of the program built from their templates, the progress window owned by the main one, with
+// handlers that only record.
+class BothWindowsFixture : public WindowSystemFixture {
+protected:
+    void SetUp() override;
+
+    RecordingDialogHandler m_mainHandler;
+    RecordingDialogHandler m_progressHandler;
+    std::unique_ptr<QtDialogWindow> m_main;
+    std::unique_ptr<QtDialogWindow> m_progress;
+};
+
 // Answers the next modal widget that opens (a message box or a file dialog): a timer started before the
 // action that opens it finds it and calls `answer` with it, once.
 class ModalAnswerer {
