@@ -19,6 +19,7 @@
 #include "platform/linux/QtWindowSystem.h"
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
+#include "platform/linux/realtime/RealtimePlaybackInput.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
 #include "platform/linux/x11/X11ClickHook.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
 
     x11::X11ClickHook clickHook;
     qt::HookOrigin hook(clickHook, PrimaryMonitorCorner);
-    x11::X11MouseInput mouse;
+    x11::X11MouseInput xtest;
+    realtime::RealtimePlaybackInput mouse(xtest);
     x11::X11Screen screen;
     SteadyClock clock;
     qt::QtUiThread uiThread;
