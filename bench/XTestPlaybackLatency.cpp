@@ -194,10 +194,24 @@ std::vector<std::string> ThreadIds() {
     return ids;
 }
 
-// `captureRealtime`: the capture's thread is made SCHED_FIFO from outside (root only), to tell what real-time
-// scheduling would change there.
+// How the capture's thread (the one HookStart adds) is scheduled.
+std::string CaptureThreadPolicy(const std::vector<std::string>& threadsBefore) {
+    for (const std::string& id : ThreadIds()) {
+        if (std::find(threadsBefore.begin(), threadsBefore.end(), id) == threadsBefore.end()) {
+            const int policy = sched_getscheduler(std::stoi(id)) & ~SCHED_RESET_ON_FORK;
+            sched_param param{};
+            sched_getparam(std::stoi(id), &param);
+            return (policy == SCHED_FIFO ? "SCHED_FIFO "
+                    : policy == SCHED_RR ? "SCHED_RR "
+                                         : "normal ") +
+                   std::to_string(param.sched_priority);
+        }
+    }
+    return "not found";
+}
+
 std::optional<std::vector<double>> MeasureCaptureLateness(testing::ObserverProcess& observer,
-                                                          bool captureRealtime) {
+                                                          std::string* policy) {
     constexpr std::size_t kClicks = 100;
     testing::ReportWindow window;
     X11ClickHook hook;
@@ -205,17 +219,9 @@ std::optional<std::vector<double>> MeasureCaptureLateness(testing::ObserverProce
     if (hook.HookStart(window, 3) == 0) {
         return std::nullopt;
     }
-    if (captureRealtime) {
-        for (const std::string& id : ThreadIds()) {
-            if (std::find(threadsBefore.begin(), threadsBefore.end(), id) == threadsBefore.end()) {
-                sched_param param{};
-                param.sched_priority = realtime::kPlaybackRealtimePriority;
-                if (sched_setscheduler(std::stoi(id), SCHED_FIFO, &param) != 0) {
-                    std::fprintf(stderr, "capture: thread %s cannot be made real-time\n", id.c_str());
-                }
-            }
-        }
-    }
+    // The thread raises itself as it starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    *policy = CaptureThreadPolicy(threadsBefore);
     const std::size_t before =
         observer.WaitFor(testing::ObservedEvent::Kind::Press, 0, std::chrono::milliseconds(0)).size();
     // On a thread of its own, as the worker: its X connection closes with it, before the session ends.
@@ -507,27 +513,20 @@ int main(int argc, char** argv) {
     std::printf(
         "\nclick capture, from the server's time of a press to its report leaving the capture thread "
         "(ms; the server's time is truncated to whole ms, so up to 1 ms of it is rounding):\n");
-    const struct {
-        bool loaded;
-        bool captureRealtime;
-        const char* name;
-    } captureConditions[] = {
-        {false, false, "quiet"}, {true, false, "loaded"}, {true, true, "loaded, capture thread real-time"}};
-    for (const auto& c : captureConditions) {
-        if ((c.loaded && only == "quiet") || (!c.loaded && only == "loaded") ||
-            (c.captureRealtime && geteuid() != 0)) {
+    for (const bool loaded : {false, true}) {
+        if ((loaded && only == "quiet") || (!loaded && only == "loaded")) {
             continue;
         }
         std::optional<BusyLoad> load;
-        if (c.loaded) {
+        if (loaded) {
             load.emplace();
         }
-        const std::optional<std::vector<double>> lateness =
-            MeasureCaptureLateness(*observer, c.captureRealtime);
+        std::string policy;
+        const std::optional<std::vector<double>> lateness = MeasureCaptureLateness(*observer, &policy);
         if (!lateness) {
             return 1;
         }
-        PrintFigures(c.name, *lateness);
+        PrintFigures((std::string(loaded ? "loaded" : "quiet") + ", thread " + policy).c_str(), *lateness);
     }
     observer->Stop();
     return MeasureCapture() != 0 || misplaced != 0 ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "platform/linux/realtime/LinuxThreadControls.h"
+#include "platform/linux/realtime/RealtimeThreadScope.h"
 
 namespace tappadoo::realtime {
 namespace {
@@ -120,6 +121,22 @@ TEST(LinuxThreadControlsTest, LowestNiceFollowsTheNiceLimit) {
         });
         EXPECT_EQ(result - 20, LowestNiceForLimit(limit)) << "RLIMIT_NICE " << limit;
     }
+}
+
+TEST(RealtimeThreadScopeTest, RaisesTheThreadForItsLifetimeOnly) {
+    OnNewThread([] {
+        {
+            const RealtimeThreadScope raised;
+            if (geteuid() == 0) {
+                EXPECT_EQ(raised.way(), PriorityWay::Realtime);
+                EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+            }
+            // A real-time thread has no slack at all on recent kernels.
+            EXPECT_LE(LinuxThreadControls().Current().timerSlackNs, kPlaybackTimerSlackNs);
+        }
+        EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
+        EXPECT_GT(LinuxThreadControls().Current().timerSlackNs, kPlaybackTimerSlackNs);
+    });
 }
 
 }  // namespace
