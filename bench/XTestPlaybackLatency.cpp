@@ -289,18 +289,30 @@ struct Setup {
     ScreenSize screen;
 };
 
+// The UI thread (here the main thread) as the program leaves it, or raised: the worker waits for it to show
+// each click's row, so this tells how much of the remaining lateness is the UI thread's. The program raises
+// only the worker.
+enum class UiThread { AsEveryThread, Nice, Realtime };
+
 struct Condition {
     bool loaded;
     bool realtime;
-    // Also the UI thread (here the main thread) real-time: the worker waits for it to show each click's row,
-    // so this tells how much of the remaining lateness is the UI thread's. The program does not do this.
-    bool uiRealtime = false;
+    UiThread ui = UiThread::AsEveryThread;
 };
 
 std::string ConditionName(const Condition& condition) {
-    return !condition.realtime    ? "as every thread"
-           : condition.uiRealtime ? "real-time, UI thread too"
-                                  : "real-time asked";
+    if (!condition.realtime) {
+        return "as every thread";
+    }
+    switch (condition.ui) {
+        case UiThread::Nice:
+            return "real-time, UI thread nice -10";
+        case UiThread::Realtime:
+            return "real-time, UI thread too";
+        case UiThread::AsEveryThread:
+            break;
+    }
+    return "real-time asked";
 }
 
 struct Figures {
@@ -323,9 +335,11 @@ std::optional<Figures> PlayCondition(const Setup& setup, const Condition& condit
     Figures figures;
     PlaybackRun total;
     realtime::LinuxThreadControls controls;
-    std::optional<realtime::RaisedThread> raisedUi;
-    if (condition.uiRealtime) {
-        raisedUi = realtime::RaisePlaybackThread(controls, nullptr);
+    const realtime::ThreadSettings uiBefore = controls.Current();
+    if (condition.ui == UiThread::Realtime) {
+        controls.SetRealtime(realtime::kPlaybackRealtimePriority);
+    } else if (condition.ui == UiThread::Nice) {
+        controls.SetNice(realtime::kPlaybackNice);
     }
     const std::vector<testing::ObservedEvent> earlier =
         observer.WaitFor(testing::ObservedEvent::Kind::Press, 0, std::chrono::milliseconds(0));
@@ -375,18 +389,13 @@ std::optional<Figures> PlayCondition(const Setup& setup, const Condition& condit
             figures.atObserver.push_back(press.monotonicMs - dueMs);
         }
     }
-    if (raisedUi) {
-        realtime::RestorePlaybackThread(controls, *raisedUi);
-    }
+    controls.Restore(uiBefore);
     figures.cpuPercent = 100.0 * total.cpuSeconds / total.wallSeconds;
     figures.way = condition.realtime ? realtime::PriorityWayName(realtimeInput.LastWay()) : "not asked";
 
     std::printf("\n%s, worker %s (%s); load average %s\n",
                 condition.loaded ? "loaded: a busy process on every core" : "quiet",
-                condition.realtime
-                    ? (condition.uiRealtime ? "and the UI thread ask for real-time" : "asks for real-time")
-                    : "as every other thread",
-                figures.way.c_str(), LoadAverage().c_str());
+                ConditionName(condition).c_str(), figures.way.c_str(), LoadAverage().c_str());
     std::printf("playback of %d x %d clicks over %.2f s: %d of them off their pixel or button\n",
                 setup.passes, setup.clicks, total.wallSeconds, figures.misplaced);
     std::printf("lateness in ms against the due moment (the first click fires at the pass start):\n");
@@ -481,7 +490,8 @@ int main(int argc, char** argv) {
             conditions.push_back({loaded, realtime});
         }
         if (loaded) {
-            conditions.push_back({loaded, true, true});
+            conditions.push_back({loaded, true, UiThread::Nice});
+            conditions.push_back({loaded, true, UiThread::Realtime});
         }
     }
     int misplaced = 0;
@@ -502,7 +512,7 @@ int main(int argc, char** argv) {
 
     std::printf("\nsummary, lateness p99 in ms (injection / server stamp / observer), cpu while playing:\n");
     for (const auto& [condition, figures] : results) {
-        std::printf("  %-7s %-25s %7.3f / %7.3f / %7.3f   %.2f%% of one core   (%s)\n",
+        std::printf("  %-7s %-29s %7.3f / %7.3f / %7.3f   %.2f%% of one core   (%s)\n",
                     condition.loaded ? "loaded" : "quiet", ConditionName(condition).c_str(),
                     Percentile(figures.atInjection, 0.99), Percentile(figures.atServer, 0.99),
                     Percentile(figures.atObserver, 0.99), figures.cpuPercent, figures.way.c_str());
