@@ -124,19 +124,25 @@ TEST(LinuxThreadControlsTest, LowestNiceFollowsTheNiceLimit) {
 }
 
 TEST(RealtimeThreadScopeTest, RaisesTheThreadForItsLifetimeOnly) {
-    OnNewThread([] {
+    // In a child: raising caps the process's RLIMIT_RTTIME for good.
+    const int result = RunInChild([] {
         {
             const RealtimeThreadScope raised;
-            if (geteuid() == 0) {
-                EXPECT_EQ(raised.way(), PriorityWay::Realtime);
-                EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_FIFO);
+            if (geteuid() == 0 && (raised.way() != PriorityWay::Realtime ||
+                                   (sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_FIFO)) {
+                return 1;
             }
             // A real-time thread has no slack at all on recent kernels.
-            EXPECT_LE(LinuxThreadControls().Current().timerSlackNs, kPlaybackTimerSlackNs);
+            if (LinuxThreadControls().Current().timerSlackNs > kPlaybackTimerSlackNs) {
+                return 2;
+            }
         }
-        EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, SCHED_OTHER);
-        EXPECT_GT(LinuxThreadControls().Current().timerSlackNs, kPlaybackTimerSlackNs);
+        if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) != SCHED_OTHER) {
+            return 3;
+        }
+        return LinuxThreadControls().Current().timerSlackNs > kPlaybackTimerSlackNs ? 0 : 4;
     });
+    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

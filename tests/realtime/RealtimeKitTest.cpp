@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -71,6 +70,11 @@ TEST_F(RealtimeKitTest, NoServiceOrNoBusIsAnAnswerNotAHang) {
 }
 
 TEST_F(RealtimeKitTest, TheServiceRefusesAProcessWithoutItsCpuLimit) {
+    rlimit rtTime{};
+    ASSERT_EQ(getrlimit(RLIMIT_RTTIME, &rtTime), 0);
+    if (rtTime.rlim_max != RLIM_INFINITY) {
+        GTEST_SKIP() << "RLIMIT_RTTIME is already limited here";
+    }
     const auto service = StartService({});
     ASSERT_NE(service, nullptr);
     const int result = RunInChild([&] {
@@ -107,7 +111,7 @@ public:
     std::vector<std::string> notes;
 };
 
-// One playback on a worker thread of an ordinary user's process, through the wrapper with the real kernel
+// One playback on the thread of an ordinary user's process, through the wrapper with the real kernel
 // calls and the client on the private bus: 0 when it went as `expected`; the notes go to stdout.
 int PlayAsOrdinaryUser(const std::string& address, unsigned long niceLimit, PriorityWay expectedWay,
                        const std::vector<std::string>& expectedNotes) {
@@ -118,13 +122,12 @@ int PlayAsOrdinaryUser(const std::string& address, unsigned long niceLimit, Prio
     LinuxThreadControls controls;
     RealtimeKitClient client(address);
     RealtimePlaybackInput input(noting, controls, &client);
-    std::thread worker([&] {
-        input.BeginPlayback();
-        input.Send(kMouseLeftDown, 0, 0);
-        input.EndPlayback();
-        noting.notes.push_back("after " + PolicyNotingInput::Policy());
-    });
-    worker.join();
+    // On the child's only thread: a child of a process with threads (ThreadSanitizer has one) may not start
+    // threads of its own. To the calls it is the worker all the same.
+    input.BeginPlayback();
+    input.Send(kMouseLeftDown, 0, 0);
+    input.EndPlayback();
+    noting.notes.push_back("after " + PolicyNotingInput::Policy());
     for (const std::string& note : noting.notes) {
         std::printf("%s\n", note.c_str());
     }
