@@ -22,6 +22,7 @@
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
 #include "platform/linux/gnome/GnomeInputPath.h"
+#include "platform/linux/realtime/RealtimePlaybackInput.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
 #include "platform/linux/x11/X11ClickHook.h"
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<gnome::GnomeInputPath> gnomePath =
         gnome ? gnome::OpenGnomeInputPath(QDBusConnection::sessionBus(), Say) : nullptr;
     IClickHook& clickHook = gnomePath ? static_cast<IClickHook&>(gnomePath->hook) : x11Hook;
-    IMouseInput& mouse = gnomePath ? static_cast<IMouseInput&>(gnomePath->mouse) : x11Mouse;
+    IMouseInput& clickInput = gnomePath ? static_cast<IMouseInput&>(gnomePath->mouse) : x11Mouse;
+    realtime::RealtimePlaybackInput mouse(clickInput);
     IScreen& screen = gnomePath ? static_cast<IScreen&>(gnomePath->screen) : x11Screen;
     // XWayland's root window and the shell's stage share their coordinates, so the program's X11 windows are
     // compared with the shell's reports from the shell's primary monitor.

@@ -1,5 +1,7 @@
 #include "support/ReportWindow.h"
 
+#include <time.h>
+
 #include <cstdlib>
 
 namespace tappadoo::x11::testing {
@@ -12,6 +14,8 @@ void PrintTo(const ClickReport& report, std::ostream* os) {
 }
 
 void ReportWindow::PostToWindow(MessageId message, WParam wParam, LParam lParam) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     if (std::this_thread::get_id() == m_reader) {
         ++m_postsFromReader;
     }
@@ -20,6 +24,8 @@ void ReportWindow::PostToWindow(MessageId message, WParam wParam, LParam lParam)
         std::lock_guard lock(m_mutex);
         m_queue.push_back({message, static_cast<std::int32_t>(static_cast<std::uint32_t>(wParam)),
                            static_cast<std::int32_t>(static_cast<std::uint32_t>(lParam))});
+        m_postTimes.push_back(static_cast<double>(now.tv_sec) * 1000.0 +
+                              static_cast<double>(now.tv_nsec) / 1e6);
     }
     m_posted.notify_all();
 }
@@ -30,6 +36,11 @@ std::vector<ClickReport> ReportWindow::Take(std::size_t count, std::chrono::mill
     std::vector<ClickReport> taken(m_queue.begin(), m_queue.end());
     m_queue.clear();
     return taken;
+}
+
+std::vector<double> ReportWindow::PostTimes() {
+    std::lock_guard lock(m_mutex);
+    return m_postTimes;
 }
 
 IListView& ReportWindow::GetListView(int) {

@@ -32,6 +32,8 @@ public:
     int PostsFromReaderThread() const { return m_postsFromReader.load(); }
     // Reports posted so far, taken or not.
     int PostCount() const { return m_posts.load(); }
+    // When each report so far was posted, in CLOCK_MONOTONIC milliseconds (on the hook's thread).
+    std::vector<double> PostTimes();
 
     void PostToWindow(MessageId message, WParam wParam, LParam lParam) override;
 
@@ -53,6 +55,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_posted;
     std::deque<ClickReport> m_queue;
+    std::vector<double> m_postTimes;
     const std::thread::id m_reader = std::this_thread::get_id();
     std::atomic<int> m_postsFromReader{0};
     std::atomic<int> m_posts{0};

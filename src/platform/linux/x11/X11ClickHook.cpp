@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/linux/realtime/RealtimeThreadScope.h"
 #include "platform/linux/x11/CoordinateMapping.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/MonitorQuery.h"
@@ -57,7 +58,12 @@ public:
             return nullptr;  // the destructor takes down whatever was set up
         }
         capture->m_reporting = true;
-        capture->m_thread = std::thread([c = capture.get()] { c->Run(); });
+        capture->m_thread = std::thread([c = capture.get()] {
+            // Recorded times are taken when a report arrives: on a busy machine a thread waiting for a core
+            // moved them by tens of milliseconds.
+            const realtime::RealtimeThreadScope raised;
+            c->Run();
+        });
         return capture;
     }
 
