@@ -145,5 +145,28 @@ TEST(ProgramStartUp, AnswersOnTheTerminalWithoutADisplay) {
     }
 }
 
+// The script that builds and starts the program says what it does, and starts nothing, when asked.
+TEST(RunScript, HelpSaysWhatItDoesAndExits) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        script.setProcessEnvironment(environment);
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(TAPPADOO_SOURCE_DIR "/scripts/run.sh"), QString::fromLatin1(option)});
+        ASSERT_TRUE(script.waitForFinished(20000));
+        EXPECT_EQ(script.exitCode(), 0);
+        const std::string usage = script.readAllStandardOutput().toStdString();
+        for (const char* part : {"usage: bash scripts/run.sh", "Builds the native Linux program", "/File",
+                                 "/Interval", "--open", "tappadoo --help"}) {
+            EXPECT_NE(usage.find(part), std::string::npos) << part << " in:\n" << usage;
+        }
+        // Nothing was built or installed: the script's steps announce themselves on standard output.
+        EXPECT_EQ(usage.find("== "), std::string::npos) << usage;
+        EXPECT_TRUE(script.readAllStandardError().isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace tappadoo::qt
