@@ -159,8 +159,10 @@ expect_filetype() {
     got=$(filetype "$mime_home/files/$1")
     [ "$got" = "$2" ] || fail "$1 is '$got', not $2"
 }
-# Without the package's type every one of them is troff's.
-expect_filetype clicks.me text/x-troff-me
+# Without the package's type a recording is troff's (unless this machine has the package installed).
+if [ ! -e /usr/share/mime/packages/tappadoo.xml ]; then
+    expect_filetype clicks.me text/x-troff-me
+fi
 cp "$work/extracted/usr/share/mime/packages/tappadoo.xml" "$mime_home/data/mime/packages/"
 update-mime-database "$mime_home/data/mime"
 expect_filetype clicks.me application/x-tappadoo-clicks
