@@ -11,7 +11,8 @@
 #   recording named .me from a troff document named .me;
 # - its dependencies resolve on this Debian (apt, simulated);
 # - it installs into an empty root (dpkg --root), the installed program starts on the X11 test session's
-#   display and shows its main window, and purging leaves nothing behind.
+#   display and shows its main window, also when GIO opens a recording through its menu entry, and purging
+#   leaves nothing behind.
 # Runs inside the X11 test session (scripts/x11/run.sh sets DISPLAY).
 set -euo pipefail
 deb=$(realpath "${1:?usage: check-deb.sh DEB VERSION}")
@@ -234,6 +235,52 @@ if [ -x "$installed" ]; then
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
+
+    # A recording opened through the installed menu entry by GIO's launcher, as a file manager opens it: the
+    # program gets the path as one argument after --open, blanks and all, and shows its window. (That such a
+    # start loads the file and does not play it is the end-to-end tests' part.)
+    recording="$work/my recordings/two clicks.me"
+    mkdir -p "$(dirname "$recording")"
+    printf '0,3430,12166,3000000\r\n2,0,0,7000000\r\n' >"$recording"
+    expected_argv=$(printf '%s\n' tappadoo --open "$recording")
+    if ! env PATH="$root/usr/bin:$PATH" gio launch "$root/usr/share/applications/tappadoo.desktop" "$recording" \
+        >"$work/gio.log" 2>&1; then
+        fail "gio launch failed:"
+        cat "$work/gio.log"
+    fi
+    for _ in $(seq 50); do
+        for process in /proc/[0-9]*; do
+            # Only processes named tappadoo are read further (read is built in: no process per entry).
+            # Processes end while the list is read: a missing one is no match.
+            name=""
+            { read -r name <"$process/comm"; } 2>/dev/null || continue
+            [ "$name" = tappadoo ] || continue
+            if [ "$({ tr '\0' '\n' <"$process/cmdline"; } 2>/dev/null)" = "$expected_argv" ]; then
+                program_pid=${process#/proc/}
+            fi
+        done
+        [ -n "$program_pid" ] && break
+        sleep 0.1
+    done
+    if [ -z "$program_pid" ]; then
+        fail "gio launch started no 'tappadoo --open \"$recording\"'"
+    else
+        window=""
+        for _ in $(seq 100); do
+            window=$(main_window)
+            [ -n "$window" ] && break
+            kill -0 "$program_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$window" ] || fail "the program opened through the menu entry showed no main window"
+        kill "$program_pid" 2>/dev/null || true
+        # Not our child: wait until it is gone before the package is purged.
+        for _ in $(seq 50); do
+            kill -0 "$program_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        program_pid=""
+    fi
 fi
 
 dpkg_root --purge tappadoo >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
