@@ -214,13 +214,18 @@ if [ -x "$installed" ]; then
         [ "$best_area" -ge 60000 ] && echo "$best"
         return 0
     }
-    window=""
-    for _ in $(seq 100); do
-        window=$(main_window)
-        [ -n "$window" ] && break
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    # The main window within 10 seconds, while the program runs; nothing when it shows none.
+    wait_for_main_window() {
+        local found=""
+        for _ in $(seq 100); do
+            found=$(main_window)
+            [ -n "$found" ] && break
+            kill -0 "$program_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "$found"
+    }
+    window=$(wait_for_main_window)
     if [ -n "$window" ]; then
         echo "the installed program shows its main window: $(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')"
     else
@@ -265,13 +270,7 @@ if [ -x "$installed" ]; then
     if [ -z "$program_pid" ]; then
         fail "gio launch started no 'tappadoo --open \"$recording\"'"
     else
-        window=""
-        for _ in $(seq 100); do
-            window=$(main_window)
-            [ -n "$window" ] && break
-            kill -0 "$program_pid" 2>/dev/null || break
-            sleep 0.1
-        done
+        window=$(wait_for_main_window)
         [ -n "$window" ] || fail "the program opened through the menu entry showed no main window"
         kill "$program_pid" 2>/dev/null || true
         # Not our child: wait until it is gone before the package is purged.
