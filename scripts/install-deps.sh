@@ -26,6 +26,9 @@ packages=(
   libglib2.0-bin
   # packages (scripts/package.sh) and their checks
   nsis zip unzip dpkg-dev file desktop-file-utils
+  # the Debian package's checks: lintian, its manual page (man-db), the file type of recordings
+  # (shared-mime-info, xdg-utils, and libglib2.0-bin for gio, which xdg-mime asks as GNOME does)
+  lintian man-db shared-mime-info xdg-utils libglib2.0-bin
 )
 
 sudo=""

@@ -3,8 +3,34 @@
 #   bash scripts/run.sh /File ~/clicks.me /Interval 1
 # On a GNOME Wayland session it also installs the program's GNOME Shell extension for you when it is missing
 # (or older than this build's) and says what to do next.
+# --help (or -h) as the first argument says what the script does instead.
 # The Windows program, under Wine, is scripts/run-windows.sh.
 set -euo pipefail
+
+case ${1:-} in
+    -h | --help)
+        cat <<'USAGE'
+usage: bash scripts/run.sh [ARGUMENT...]
+
+Builds the native Linux program tappadoo (Qt 6, X11) in build/default, after
+installing what the build needs, and starts it on your X display with the
+ARGUMENTs, for example:
+
+  bash scripts/run.sh                                  start it empty
+  bash scripts/run.sh /File ~/clicks.me /Interval 1    load clicks.me, play it once
+  bash scripts/run.sh --open ~/"my clicks.me"          load a file, do not play it
+
+On a GNOME Wayland session it also installs the program's GNOME Shell
+extension for you when it is missing (or older than this build's) and says what
+to do next. Without an X display (an X11 session, or XWayland under Wayland) it
+builds the program and exits with 1. The program's own help: build/default/bin/tappadoo --help
+and its manual page: man -l build/default/packaging/tappadoo.1
+The Windows program, under Wine: bash scripts/run-windows.sh
+USAGE
+        exit 0
+        ;;
+esac
+
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh

@@ -59,6 +59,9 @@ void CTappadooDlg::OnInitDialog() {
         if (LoadEventFile(m_strAutoFile, false)) {
             OnPlay();
         }
+    } else if (!m_strOpenFile.empty()) {
+        // The user chose this file: a file that cannot be read says why, as Load does.
+        LoadEventFile(m_strOpenFile, true);
     }
 }
 

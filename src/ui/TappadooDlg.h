@@ -71,6 +71,9 @@ public:
     // Values from the command line; a non-zero interval starts playing m_strAutoFile at initialisation.
     int m_nAutoInterval = 0;
     std::wstring m_strAutoFile;
+    // A file the user opened the program with (from a file manager): loaded at initialisation, not played.
+    // A playing start from the command line comes first.
+    std::wstring m_strOpenFile;
 
     // Shared with the playback worker, which stops when it is no longer STATE_PLAYING.
     std::atomic<int> m_nState{STATE_IDLE};

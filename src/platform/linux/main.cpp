@@ -14,6 +14,7 @@
 #include "app/TappadooApp.h"
 #include "platform/linux/AppResources.h"
 #include "platform/linux/HookOrigin.h"
+#include "platform/linux/ProgramArguments.h"
 #include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/QtMessageBox.h"
 #include "platform/linux/QtTrayIcon.h"
@@ -33,12 +34,16 @@
 
 namespace {
 
-std::vector<std::wstring> Arguments(int argc, char** argv) {
-    std::vector<std::wstring> arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments.push_back(QString::fromLocal8Bit(argv[i]).toStdWString());
+std::wstring Wide(const std::string& text) {
+    return QString::fromLocal8Bit(text).toStdWString();
+}
+
+std::vector<std::wstring> Wide(const std::vector<std::string>& texts) {
+    std::vector<std::wstring> wide;
+    for (const std::string& text : texts) {
+        wide.push_back(Wide(text));
     }
-    return arguments;
+    return wide;
 }
 
 tappadoo::qt::DevicePoint PrimaryMonitorCorner() {
@@ -55,7 +60,11 @@ void Say(const std::string& line) {
 int main(int argc, char** argv) {
     using namespace tappadoo;
     // Taken before Qt removes its own options from argv: the program sees what it was started with.
-    const std::wstring commandLine = qt::WindowsCommandLine(Arguments(argc, argv));
+    const qt::ProgramArguments arguments = qt::ReadProgramArguments({argv, argv + argc});
+    if (arguments.action != qt::ProgramArguments::Action::Run) {
+        return qt::AnswerOnTerminal(arguments);
+    }
+    const std::wstring commandLine = qt::WindowsCommandLine(Wide(arguments.passedOn));
 
     const bool wayland =
         qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
 
     Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread, files};
     CTappadooApp program(platform);
-    program.InitInstance(commandLine.c_str());
+    program.InitInstance(commandLine.c_str(), Wide(arguments.openFile));
     // Closing while recording leaves the capture running; it must end before the closed main window's object
     // goes with the window system.
     clickHook.HookStop();
