@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/linux/x11/X11ClickHook.h"
 #include "support/ChildProcess.h"
 #include "support/ClickTarget.h"
+#include "support/RecordContexts.h"
 #include "support/ReportWindow.h"
 #include "support/ScopedMonitors.h"
 #include "support/SessionTest.h"
@@ -19,6 +21,7 @@ namespace {
 
 using testing::ClickReport;
 using testing::ClickTarget;
+using testing::DisableEveryRecordingContext;
 using testing::ObservedEvent;
 using testing::OpenDescriptorCount;
 using testing::ReportWindow;
@@ -151,6 +154,54 @@ TEST_F(ClickHook, StartsAgainAfterAStopAndASecondStartOnlyRedirectsReports) {
     ClickAt(30, 40, 3);
     EXPECT_EQ(ReportsOf(other, 1), std::vector<ClickReport>{Right(30, 40)});
     EXPECT_TRUE(window.Take(1, kQuiet).empty());
+}
+
+double ProcessCpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Puts the pointer's buttons back in their usual order however the test ends.
+struct PointerMappingRestorer {
+    ~PointerMappingRestorer() { RunProgram({"xmodmap", "-e", "pointer = default"}); }
+};
+
+// A left-handed switch remaps the pointer's buttons, and the server tells every client, the capture's own
+// connections too. Clicks after it must still be reported, and the capture must not spin meanwhile.
+TEST_F(ClickHook, KeepsReportingWithoutSpinningAfterThePointerMappingChanges) {
+    ReportWindow window;
+    X11ClickHook hook;
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(100, 200, 1);
+    ASSERT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Left(100, 200)});
+    {
+        const PointerMappingRestorer restore;
+        ASSERT_EQ(RunProgram({"xmodmap", "-e", "pointer = 3 2 1"}), 0);
+        ASSERT_EQ(RunProgram({"xmodmap", "-e", "pointer = 1 2 3"}), 0);
+    }
+    const double cpuBefore = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuUsed = ProcessCpuSeconds() - cpuBefore;
+    ClickAt(300, 400, 1);
+    ClickAt(500, 600, 3);
+    EXPECT_EQ(ReportsOf(window, 2), (std::vector<ClickReport>{Left(300, 400), Right(500, 600)}));
+    // Waiting for clicks costs next to nothing; a loop that polls without reading takes a core.
+    EXPECT_LT(cpuUsed, 0.1) << "the process used " << cpuUsed << " s of processor time in 1 s of waiting";
+}
+
+// The server can end a recording on its own. The hook must not go on counting it as running: the next start
+// records again.
+TEST_F(ClickHook, StartsAfreshWhenTheServerEndedTheRecording) {
+    ReportWindow window;
+    X11ClickHook hook;
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(10, 20, 1);
+    ASSERT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Left(10, 20)});
+    ASSERT_EQ(DisableEveryRecordingContext(SessionDisplay()), 1);
+    ClickAt(30, 40, 1);
+    EXPECT_TRUE(window.Take(1, kQuiet).empty()) << "the recording was ended: nothing can be reported";
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(50, 60, 3);
+    EXPECT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Right(50, 60)});
 }
 
 // The program closes while recording: no HookStop, the hook just goes.
