@@ -11,12 +11,14 @@
 
 #include "app/TappadooApp.h"
 #include "platform/linux/AppResources.h"
+#include "platform/linux/BrokenPipes.h"
 #include "platform/linux/HookOrigin.h"
 #include "platform/linux/QtFileDialogs.h"
 #include "platform/linux/QtMessageBox.h"
 #include "platform/linux/QtTrayIcon.h"
 #include "platform/linux/QtUiThread.h"
 #include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/ScopedHookStop.h"
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
 #include "platform/linux/x11/DisplayConnection.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
     using namespace tappadoo;
     // Taken before Qt removes its own options from argv: the program sees what it was started with.
     const std::wstring commandLine = qt::WindowsCommandLine(Arguments(argc, argv));
+    qt::IgnoreBrokenPipes();
 
     if (qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
         // Clicks are captured and played on the X server: the windows must live there too.
@@ -97,9 +100,9 @@ int main(int argc, char** argv) {
 
     Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread, files};
     CTappadooApp program(platform);
-    program.InitInstance(commandLine.c_str());
     // Closing while recording leaves the capture running; it must end before the closed main window's object
-    // goes with the window system.
-    clickHook.HookStop();
+    // goes with the program and the window system, also when an exception ends this scope.
+    const qt::ScopedHookStop stopCaptureFirst(clickHook);
+    program.InitInstance(commandLine.c_str());
     return 0;
 }
