@@ -2,8 +2,12 @@
 // observer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +206,38 @@ TEST_F(ClickHook, StartsAfreshWhenTheServerEndedTheRecording) {
     ASSERT_NE(hook.HookStart(window, kHookOption), 0);
     ClickAt(50, 60, 3);
     EXPECT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Right(50, 60)});
+}
+
+// The process's address space now, in bytes.
+long long AddressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+// HookStart's result with the address space capped 4 MiB above what the process uses: room for connections,
+// none for a thread's stack.
+int StartWithAddressSpaceCapped() {
+    ReportWindow window;
+    X11ClickHook hook;
+    const auto limit = static_cast<rlim_t>(AddressSpaceBytes() + (4 << 20));
+    const rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) {
+        return -1;
+    }
+    return hook.HookStart(window, kHookOption);
+}
+
+// When no thread can be made (the address space has no room for its stack), Record is told the capture did
+// not start: nothing is thrown out of HookStart into the UI thread's event loop, where it would end the
+// program. Run in a child process whose address space is capped a little above what it uses.
+TEST_F(ClickHook, SaysItCannotStartWhenNoThreadCanBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' run-times need address space of their own";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(std::_Exit(StartWithAddressSpaceCapped() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // The program closes while recording: no HookStop, the hook just goes.
