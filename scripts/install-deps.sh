@@ -16,6 +16,9 @@ packages=(
   # native Linux program: real-time playback through RealtimeKit (sd-bus from libsystemd); its tests run a
   # private dbus-daemon with a stand-in service
   libsystemd-dev dbus-daemon
+  # the capture and playback threads talk to the X server through xcb (RECORD, XTEST, RandR); the tests remap
+  # the pointer's buttons with xmodmap
+  pkgconf libxcb-record0-dev libxcb-xtest0-dev libxcb-randr0-dev x11-xserver-utils
   # native Linux program: the Qt 6 Widgets front end (the xcb and offscreen platform plugins, Qt's own
   # translations for the file dialogs, fontconfig to find the dialog font by any of its names)
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libfontconfig-dev

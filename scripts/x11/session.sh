@@ -9,6 +9,8 @@
 #   session.sh env [--name NAME] [DIR]   print the session's environment as shell assignments
 #   session.sh restart-tray [--name NAME] [DIR]  end the tray host and start a new one, as when a desktop's
 #                                      panel restarts
+#   session.sh kill-server DIR         end the session's X server at once (SIGKILL), as when it crashes, and
+#                                      remove the lock file and socket it leaves behind
 #   session.sh reap                    stop the CTest sessions whose CTest run has ended
 #
 # Options of start:
@@ -18,6 +20,8 @@
 #   --no-record    the X server without the RECORD extension (click capture cannot start); the X server
 #                  switches XTEST off with it, so nothing can inject input either
 #   --no-randr     the X server without RandR (no monitors: the whole screen is the primary monitor)
+#   --tcp          the X server also listens on TCP (port 6000 + display number), as for ssh -X; clients
+#                  reach it as 127.0.0.1:N
 #   --name NAME    a second session of the same CTest run, beside the unnamed one
 #
 # Without DIR the session belongs to the calling CTest run: CTest starts every test directly, so the parent
@@ -103,6 +107,7 @@ start() {
             --no-tray) tray=0 ;;
             --no-record) xvfb_options+=(-extension RECORD) ;;
             --no-randr) xvfb_options+=(-extension RANDR) ;;
+            --tcp) xvfb_options+=(-listen tcp) ;;
             --name) name=${2:?--name needs a name}; shift ;;
             -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
             *) dir=$1 ;;
@@ -161,6 +166,23 @@ stop() {
     rm -rf "$dir"
 }
 
+kill_server() {
+    local dir=$1 pid display
+    [ -f "$dir/xvfb.pid" ] || return 0
+    pid=$(cat "$dir/xvfb.pid")
+    display=$(cat "$dir/display")
+    kill -KILL "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        running "$pid" || break
+        sleep 0.05
+    done
+    # Only what this server owned: the lock file names its process.
+    if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X${display#:}-lock")" = "$pid" ]; then
+        rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+    fi
+    rm -f "$dir/xvfb.pid"
+}
+
 reap() {
     local dir id
     for dir in "$sessions_root"/ctest-*; do
@@ -210,10 +232,11 @@ case $command in
         stop_pid "$dir/tray.pid"
         start_tray "$dir"
         ;;
+    kill-server) kill_server "$(named_dir "$@")" ;;
     reap) reap ;;
     *)
-        echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--name NAME] [DIR]" >&2
-        echo "       session.sh stop|env|restart-tray [--name NAME] [DIR] | reap" >&2
+        echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--tcp] [--name NAME] [DIR]" >&2
+        echo "       session.sh stop|env|restart-tray|kill-server [--name NAME] [DIR] | reap" >&2
         exit 2
         ;;
 esac

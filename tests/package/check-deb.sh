@@ -47,7 +47,8 @@ echo "Depends: $depends"
 # From the binary (dpkg-shlibdeps); then what no library link shows.
 # One line per dependency, without versions: "libc6", "fonts-vlgothic | fonts-japanese-gothic".
 dependencies=$(tr ',' '\n' <<<"$depends" | sed -E 's/\([^)]*\)//g; s/^ +//; s/ +$//; s/ +/ /g')
-for dependency in libc6 libstdc++6 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libx11-6 libxtst6 libxrandr2 libsystemd0 \
+for dependency in libc6 libstdc++6 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libx11-6 libxcb1 \
+    libxcb-record0 libxcb-xtest0 libxcb-randr0 libsystemd0 \
     qt6-qpa-plugins "fonts-vlgothic | fonts-japanese-gothic"; do
     grep -Fqx "$dependency" <<<"$dependencies" || fail "Depends lacks $dependency"
 done

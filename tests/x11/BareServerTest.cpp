@@ -2,8 +2,12 @@
 // layer does when what it needs is missing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "platform/linux/x11/PrimaryMonitor.h"
 #include "platform/linux/x11/X11ClickHook.h"
+#include "platform/linux/x11/X11MouseInput.h"
 #include "platform/linux/x11/X11Screen.h"
 #include "support/InputChecks.h"
 #include "support/ReportWindow.h"
@@ -50,6 +54,35 @@ TEST_F(BareServer, WithoutRecordOrWithoutADisplayTheHookDoesNotStartAndLeavesNot
 
 TEST_F(BareServer, WithoutXTestInputDoesNothingAndKeepsNothingOpen) {
     testing::ExpectInputDoesNothing(m_display);
+}
+
+// A playback that cannot send anything says so on stderr when it starts, once, and then does nothing.
+TEST_F(BareServer, APlaybackWithoutXTestOrADisplaySaysSoOnceAtItsStart) {
+    const struct {
+        std::string display;
+        std::string line;
+    } cases[] = {
+        {m_display, "tappadoo: playback cannot send clicks: the X server has no XTEST extension\n"},
+        {":65535", "tappadoo: playback cannot send clicks: the X display cannot be opened\n"},
+    };
+    for (const auto& c : cases) {
+        X11MouseInput input(c.display);
+        ::testing::internal::CaptureStderr();  // through a file of its own: counted before
+        const int descriptors = testing::OpenDescriptorCount();
+        std::thread worker([&input] {
+            input.BeginPlayback();
+            for (int i = 0; i < 3; ++i) {
+                input.Send(kMouseMoveAbsolute, 100, 100);
+                input.Send(kMouseLeftDown, 0, 0);
+                input.Send(kMouseLeftUp, 0, 0);
+            }
+            input.EndPlayback();
+        });
+        worker.join();
+        const int descriptorsAfter = testing::OpenDescriptorCount();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.display;
+        EXPECT_EQ(descriptorsAfter, descriptors) << c.display;
+    }
 }
 
 }  // namespace

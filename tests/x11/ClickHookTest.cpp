@@ -2,7 +2,12 @@
 // observer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "platform/linux/x11/X11ClickHook.h"
 #include "support/ChildProcess.h"
 #include "support/ClickTarget.h"
+#include "support/RecordContexts.h"
 #include "support/ReportWindow.h"
 #include "support/ScopedMonitors.h"
 #include "support/SessionTest.h"
@@ -19,6 +25,7 @@ namespace {
 
 using testing::ClickReport;
 using testing::ClickTarget;
+using testing::DisableEveryRecordingContext;
 using testing::ObservedEvent;
 using testing::OpenDescriptorCount;
 using testing::ReportWindow;
@@ -151,6 +158,86 @@ TEST_F(ClickHook, StartsAgainAfterAStopAndASecondStartOnlyRedirectsReports) {
     ClickAt(30, 40, 3);
     EXPECT_EQ(ReportsOf(other, 1), std::vector<ClickReport>{Right(30, 40)});
     EXPECT_TRUE(window.Take(1, kQuiet).empty());
+}
+
+double ProcessCpuSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Puts the pointer's buttons back in their usual order however the test ends.
+struct PointerMappingRestorer {
+    ~PointerMappingRestorer() { RunProgram({"xmodmap", "-e", "pointer = default"}); }
+};
+
+// A left-handed switch remaps the pointer's buttons, and the server tells every client, the capture's own
+// connections too. Clicks after it must still be reported, and the capture must not spin meanwhile.
+TEST_F(ClickHook, KeepsReportingWithoutSpinningAfterThePointerMappingChanges) {
+    ReportWindow window;
+    X11ClickHook hook;
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(100, 200, 1);
+    ASSERT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Left(100, 200)});
+    {
+        const PointerMappingRestorer restore;
+        ASSERT_EQ(RunProgram({"xmodmap", "-e", "pointer = 3 2 1"}), 0);
+        ASSERT_EQ(RunProgram({"xmodmap", "-e", "pointer = 1 2 3"}), 0);
+    }
+    const double cpuBefore = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuUsed = ProcessCpuSeconds() - cpuBefore;
+    ClickAt(300, 400, 1);
+    ClickAt(500, 600, 3);
+    EXPECT_EQ(ReportsOf(window, 2), (std::vector<ClickReport>{Left(300, 400), Right(500, 600)}));
+    // Waiting for clicks costs next to nothing; a loop that polls without reading takes a core.
+    EXPECT_LT(cpuUsed, 0.1) << "the process used " << cpuUsed << " s of processor time in 1 s of waiting";
+}
+
+// The server can end a recording on its own. The hook must not go on counting it as running: the next start
+// records again.
+TEST_F(ClickHook, StartsAfreshWhenTheServerEndedTheRecording) {
+    ReportWindow window;
+    X11ClickHook hook;
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(10, 20, 1);
+    ASSERT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Left(10, 20)});
+    ASSERT_EQ(DisableEveryRecordingContext(SessionDisplay()), 1);
+    ClickAt(30, 40, 1);
+    EXPECT_TRUE(window.Take(1, kQuiet).empty()) << "the recording was ended: nothing can be reported";
+    ASSERT_NE(hook.HookStart(window, kHookOption), 0);
+    ClickAt(50, 60, 3);
+    EXPECT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Right(50, 60)});
+}
+
+// The process's address space now, in bytes.
+long long AddressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    statm >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+// HookStart's result with the address space capped 4 MiB above what the process uses: room for connections,
+// none for a thread's stack.
+int StartWithAddressSpaceCapped() {
+    ReportWindow window;
+    X11ClickHook hook;
+    const auto limit = static_cast<rlim_t>(AddressSpaceBytes() + (4 << 20));
+    const rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) {
+        return -1;
+    }
+    return hook.HookStart(window, kHookOption);
+}
+
+// When no thread can be made (the address space has no room for its stack), Record is told the capture did
+// not start: nothing is thrown out of HookStart into the UI thread's event loop, where it would end the
+// program. Run in a child process whose address space is capped a little above what it uses.
+TEST_F(ClickHook, SaysItCannotStartWhenNoThreadCanBeMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' run-times need address space of their own";
+#endif
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(std::_Exit(StartWithAddressSpaceCapped() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // The program closes while recording: no HookStop, the hook just goes.

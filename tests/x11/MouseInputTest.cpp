@@ -114,6 +114,34 @@ TEST_F(MouseInput, EachThreadUsesOneConnectionClosedWhenTheThreadEnds) {
     }
 }
 
+// A playback opens its connection before its first event, so that event leaves as promptly as the rest, and
+// closes it at its end.
+TEST_F(MouseInput, APlaybackOpensItsConnectionAtItsStartAndClosesItAtItsEnd) {
+    StartObserver();
+    X11MouseInput input;
+    ::testing::internal::CaptureStderr();  // through a file of its own: counted before
+    const int before = OpenDescriptorCount();
+    int afterBegin = 0;
+    int afterEvents = 0;
+    int afterEnd = 0;
+    std::thread worker([&] {
+        input.BeginPlayback();
+        afterBegin = OpenDescriptorCount();
+        input.Send(kMouseMoveAbsolute, 0, 0);
+        input.Send(kMouseLeftDown, 0, 0);
+        input.Send(kMouseLeftUp, 0, 0);
+        afterEvents = OpenDescriptorCount();
+        input.EndPlayback();
+        afterEnd = OpenDescriptorCount();
+    });
+    worker.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(afterBegin, before + 1);
+    EXPECT_EQ(afterEvents, before + 1);
+    EXPECT_EQ(afterEnd, before);
+    EXPECT_EQ(Observer().WaitFor(Kind::Release, 1, kEventWait).size(), 1u);
+}
+
 // Without a display input does nothing, keeps nothing open and never brings the program down.
 TEST_F(MouseInput, WithoutADisplayNothingHappensAndNothingStaysOpen) {
     ExpectInputDoesNothing(":65535");

@@ -13,6 +13,7 @@
 
 #include "app/TappadooApp.h"
 #include "platform/linux/AppResources.h"
+#include "platform/linux/BrokenPipes.h"
 #include "platform/linux/HookOrigin.h"
 #include "platform/linux/ProgramArguments.h"
 #include "platform/linux/QtFileDialogs.h"
@@ -20,6 +21,7 @@
 #include "platform/linux/QtTrayIcon.h"
 #include "platform/linux/QtUiThread.h"
 #include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/ScopedHookStop.h"
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
 #include "platform/linux/gnome/GnomeInputPath.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         return qt::AnswerOnTerminal(arguments);
     }
     const std::wstring commandLine = qt::WindowsCommandLine(Wide(arguments.passedOn));
+    qt::IgnoreBrokenPipes();
 
     const bool wayland =
         qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
@@ -130,9 +133,9 @@ int main(int argc, char** argv) {
 
     Platform platform{windows, messageBox, fileDialogs, tray, screen, hook, mouse, clock, uiThread, files};
     CTappadooApp program(platform);
-    program.InitInstance(commandLine.c_str(), Wide(arguments.openFile));
     // Closing while recording leaves the capture running; it must end before the closed main window's object
-    // goes with the window system.
-    clickHook.HookStop();
+    // goes with the program and the window system, also when an exception ends this scope.
+    const qt::ScopedHookStop stopCaptureFirst(clickHook);
+    program.InitInstance(commandLine.c_str(), Wide(arguments.openFile));
     return 0;
 }

@@ -77,6 +77,10 @@ std::unique_ptr<PrivateSession> PrivateSession::Start(const std::vector<std::str
     return session->m_display.empty() ? nullptr : std::move(session);
 }
 
+bool PrivateSession::KillServer() {
+    return RunProgram({"bash", TAPPADOO_X11_SESSION_SCRIPT, "kill-server", m_folder}) == 0;
+}
+
 PrivateSession::~PrivateSession() {
     RunProgram({"bash", TAPPADOO_X11_SESSION_SCRIPT, "stop", m_folder});
     std::error_code ignored;

@@ -33,6 +33,8 @@ public:
     PrivateSession& operator=(const PrivateSession&) = delete;
 
     const std::string& display() const { return m_display; }
+    // Ends its X server at once, as when the server crashes or its machine goes (session.sh kill-server).
+    bool KillServer();
 
 private:
     PrivateSession() = default;

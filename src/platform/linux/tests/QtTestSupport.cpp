@@ -1,24 +1,11 @@
 #include "QtTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include "platform/linux/AppResources.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt::test {
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() >= timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 void WindowSystemFixture::SetUp() {
     std::string error;

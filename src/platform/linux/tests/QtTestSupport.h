@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "EventPump.h"
 #include "fakes/RecordingDialogHandler.h"
 #include "platform/linux/QtDialogWindow.h"
 #include "platform/linux/QtWindowSystem.h"
@@ -16,10 +17,6 @@
 namespace tappadoo::qt::test {
 
 using fakes::RecordingDialogHandler;
-
-// Runs Qt's events until `done` holds or `timeout` has passed; returns done().
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
 // Private messages of the tests.
 inline constexpr MessageId kStep1 = 0x8001;

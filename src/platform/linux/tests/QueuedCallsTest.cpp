@@ -2,14 +2,16 @@
 // calls and window messages), and never after their receiver is gone.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "QtTestSupport.h"
+#include "EventPump.h"
 #include "platform/linux/QtUiThread.h"
 #include "platform/linux/QueuedCalls.h"
 
@@ -91,6 +93,37 @@ TEST(QueuedCalls, ClosingFromInsideACallDropsTheRest) {
     calls.Post([&] { ran.push_back(2); });
     test::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+// A call that runs an event loop of its own (a modal dialog does) lets later calls run inside it. Closing,
+// from the inner call or from the outer one after the inner has returned, must keep the queue alive until the
+// outer call returns (the sanitizer builds catch a use after free) and run nothing after the close.
+TEST(QueuedCalls, ClosingAroundANestedRunWaitsForTheOutermostCall) {
+    for (const bool closeInInnerCall : {true, false}) {
+        QueuedCalls calls;
+        std::vector<std::string> ran;
+        bool acceptedAfterClose = true;
+        calls.Post([&] {
+            ran.emplace_back("outer");
+            QEventLoop loop;
+            calls.Post([&] {
+                ran.emplace_back("inner");
+                if (closeInInnerCall) {
+                    calls.Close();
+                }
+                loop.quit();
+            });
+            loop.exec();
+            ran.emplace_back("outer again");
+            if (!closeInInnerCall) {
+                calls.Close();
+            }
+            acceptedAfterClose = calls.Post([&] { ran.emplace_back("too late"); });
+        });
+        test::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(ran, (std::vector<std::string>{"outer", "inner", "outer again"})) << closeInInnerCall;
+        EXPECT_FALSE(acceptedAfterClose) << closeInInnerCall;
+    }
 }
 
 TEST(QueuedCalls, PostingWhileClosingNeverRunsAfterClose) {

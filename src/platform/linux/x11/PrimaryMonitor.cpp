@@ -1,54 +1,43 @@
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
 
-#include <memory>
-
-#include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/MonitorQuery.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
+#include "platform/linux/x11/XcbConnection.h"
 
 namespace tappadoo::x11 {
 namespace {
 
-struct MonitorListDeleter {
-    void operator()(XRRMonitorInfo* monitors) const { XRRFreeMonitors(monitors); }
-};
-
-PrimaryMonitor WholeRoot(Display* display) {
-    const int screen = DefaultScreen(display);
-    return {0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
+PrimaryMonitor WholeRoot(const xcb_screen_t& screen) {
+    return {0, 0, screen.width_in_pixels, screen.height_in_pixels};
 }
 
-// Monitors arrived with RandR 1.5. Asked through the core protocol first: libXrandr keeps a little memory for
-// every connection it inspects on a server without RandR and never frees it.
-bool HasMonitors(Display* display) {
-    int opcode = 0;
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XQueryExtension(display, RANDR_NAME, &opcode, &eventBase, &errorBase)) {
+// Monitors arrived with RandR 1.5.
+bool HasMonitors(xcb_connection_t* connection) {
+    if (!HasExtension(connection, &xcb_randr_id)) {
         return false;
     }
-    int major = 0;
-    int minor = 0;
-    return XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor) &&
-           (major > 1 || (major == 1 && minor >= 5));
+    const XcbReply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+    return version &&
+           (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
 }
 
 }  // namespace
 
-PrimaryMonitor PrimaryMonitorOf(Display* display) {
-    if (!HasMonitors(display)) {
-        return WholeRoot(display);
+PrimaryMonitor PrimaryMonitorOf(xcb_connection_t* connection, const xcb_screen_t& screen) {
+    if (!HasMonitors(connection)) {
+        return WholeRoot(screen);
     }
-    int count = 0;
-    const std::unique_ptr<XRRMonitorInfo, MonitorListDeleter> monitors(
-        XRRGetMonitors(display, DefaultRootWindow(display), True, &count));
-    if (!monitors || count <= 0) {
-        return WholeRoot(display);
+    const XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(
+        connection, xcb_randr_get_monitors(connection, screen.root, 1), nullptr));
+    if (!monitors || xcb_randr_get_monitors_monitors_length(monitors.get()) <= 0) {
+        return WholeRoot(screen);
     }
-    const XRRMonitorInfo* chosen = &monitors.get()[0];
-    for (int i = 0; i < count; ++i) {
-        if (monitors.get()[i].primary) {
-            chosen = &monitors.get()[i];
+    xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get());
+    const xcb_randr_monitor_info_t* chosen = it.data;
+    for (; it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+        if (it.data->primary != 0) {
+            chosen = it.data;
             break;
         }
     }
@@ -56,11 +45,11 @@ PrimaryMonitor PrimaryMonitorOf(Display* display) {
 }
 
 std::optional<PrimaryMonitor> QueryPrimaryMonitor(const std::string& displayName) {
-    const DisplayConnection display = OpenDisplayConnection(displayName);
+    const XcbDisplay display = OpenXcbDisplay(displayName);
     if (!display) {
         return std::nullopt;
     }
-    return PrimaryMonitorOf(display.get());
+    return PrimaryMonitorOf(display.connection.get(), *display.screen);
 }
 
 }  // namespace tappadoo::x11

@@ -1,23 +1,24 @@
 #include "platform/linux/x11/X11ClickHook.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <X11/extensions/record.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/record.h>
+#include <xcb/xcbext.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/linux/realtime/RealtimeThreadScope.h"
 #include "platform/linux/x11/CoordinateMapping.h"
-#include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/MonitorQuery.h"
+#include "platform/linux/x11/XcbConnection.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace tappadoo::x11 {
@@ -27,16 +28,21 @@ constexpr unsigned int kLeftButton = 1;
 constexpr unsigned int kRightButton = 3;
 // The server confirms a new recording at once; a server that does not within this time is not usable.
 constexpr auto kStartConfirmation = std::chrono::seconds(2);
+// Categories of the data RECORD sends.
+constexpr std::uint8_t kFromServer = 0;
+constexpr std::uint8_t kStartOfData = 4;
+constexpr std::uint8_t kEndOfData = 5;
+// A protocol event is 32 bytes; a generic event says how many 4-byte units follow.
+constexpr std::size_t kEventSize = 32;
+constexpr std::uint8_t kGenericEvent = 35;
 
-// Asked through the core protocol: libXtst reports a missing extension on stderr and keeps memory for it.
-bool HasRecord(Display* display) {
-    int opcode = 0;
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    return XQueryExtension(display, "RECORD", &opcode, &eventBase, &errorBase) &&
-           XRecordQueryVersion(display, &major, &minor);
+bool HasRecord(xcb_connection_t* connection) {
+    if (!HasExtension(connection, &xcb_record_id)) {
+        return false;
+    }
+    const XcbReply<xcb_record_query_version_reply_t> version(
+        xcb_record_query_version_reply(connection, xcb_record_query_version(connection, 1, 13), nullptr));
+    return version != nullptr;
 }
 
 // The same 32-bit signed reading the Windows hook's reports have, so negative positions survive.
@@ -58,12 +64,16 @@ public:
             return nullptr;  // the destructor takes down whatever was set up
         }
         capture->m_reporting = true;
-        capture->m_thread = std::thread([c = capture.get()] {
-            // Recorded times are taken when a report arrives: on a busy machine a thread waiting for a core
-            // moved them by tens of milliseconds.
-            const realtime::RealtimeThreadScope raised;
-            c->Run();
-        });
+        try {
+            capture->m_thread = std::thread([c = capture.get()] {
+                // Recorded times are taken when a report arrives: on a busy machine a thread waiting for a core
+                // moved them by tens of milliseconds.
+                const realtime::RealtimeThreadScope raised;
+                c->Run();
+            });
+        } catch (const std::system_error&) {
+            return nullptr;  // no thread to be had: the recording cannot start, and the caller says so
+        }
         return capture;
     }
 
@@ -74,16 +84,15 @@ public:
             }
             m_thread.join();
         }
-        // Replies still in the data connection are read while it closes, here on this thread: they must not
-        // become reports after the stop.
         m_reporting = false;
         if (m_control && m_context != 0) {
+            xcb_connection_t* control = m_control.get();
             if (m_enabled && !m_ended) {
-                XRecordDisableContext(m_control.get(), m_context);
+                xcb_record_disable_context(control, m_context);
             }
-            XRecordFreeContext(m_control.get(), m_context);
-            // The data connection only answers again once the server has ended the context.
-            XSync(m_control.get(), False);
+            // Checked: the context is gone on the server before its data connection closes.
+            XcbReply<xcb_generic_error_t>(
+                xcb_request_check(control, xcb_record_free_context_checked(control, m_context)));
         }
         m_data.reset();
         m_control.reset();
@@ -94,50 +103,53 @@ public:
 
     void Retarget(IWindow& notify) { m_notify.store(&notify); }
 
+    // The thread has stopped on its own: the server ended the recording, or went away.
+    bool Ended() const { return m_threadEnded.load(); }
+
 private:
     explicit Capture(IWindow& notify) : m_notify(&notify) {}
 
     bool Begin(const std::string& displayName) {
-        m_control = OpenDisplayConnection(displayName);
-        m_data = OpenDisplayConnection(displayName);
-        if (!m_control || !m_data || !HasRecord(m_control.get())) {
+        XcbDisplay control = OpenXcbDisplay(displayName);
+        XcbDisplay data = OpenXcbDisplay(displayName);
+        if (!control || !data || !HasRecord(control.connection.get())) {
             return false;
         }
-        m_monitor = PrimaryMonitorOf(m_control.get());
+        m_monitor = PrimaryMonitorOf(control.connection.get(), *control.screen);
+        m_control = std::move(control.connection);
+        m_data = std::move(data.connection);
         m_wake = posix::UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
         if (!m_wake) {
             return false;
         }
         // Device events are recorded as the server processes them, before any delivery or grab: every press,
         // whichever window gets it, with the position of the event itself.
-        XRecordRange* range = XRecordAllocRange();
-        if (range == nullptr) {
+        xcb_record_range_t range{};
+        range.device_events.first = XCB_BUTTON_PRESS;
+        range.device_events.last = XCB_BUTTON_PRESS;
+        const xcb_record_client_spec_t clients = XCB_RECORD_CS_ALL_CLIENTS;
+        const xcb_record_context_t context = xcb_generate_id(m_control.get());
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(
+            m_control.get(),
+            xcb_record_create_context_checked(m_control.get(), context, 0, 1, 1, &clients, &range)));
+        if (error || xcb_connection_has_error(m_control.get()) != 0) {
             return false;
         }
-        range->device_events.first = ButtonPress;
-        range->device_events.last = ButtonPress;
-        XRecordClientSpec clients = XRecordAllClients;
-        m_context = XRecordCreateContext(m_control.get(), 0, &clients, 1, &range, 1);
-        XFree(range);
-        if (m_context == 0) {
-            return false;
-        }
-        // The context must exist on the server before the other connection enables it.
-        XSync(m_control.get(), False);
-        if (!XRecordEnableContextAsync(m_data.get(), m_context, &Capture::OnIntercepted,
-                                       reinterpret_cast<XPointer>(this))) {
+        m_context = context;
+        m_enable = xcb_record_enable_context(m_data.get(), m_context);
+        if (xcb_flush(m_data.get()) <= 0) {
             return false;
         }
         m_enabled = true;
         return AwaitStartOfData();
     }
 
-    // Errors on these connections may be swallowed by whoever owns Xlib's error handler, so success is what
-    // the server confirms: its first reply says the recording runs. Clicks from then on are all reported.
+    // Success is what the server confirms: its first reply says the recording runs. Clicks from then on are
+    // all reported.
     bool AwaitStartOfData() {
         const auto deadline = std::chrono::steady_clock::now() + kStartConfirmation;
         for (;;) {
-            XRecordProcessReplies(m_data.get());
+            ReadWhatArrived();
             if (m_started || m_ended) {
                 return m_started && !m_ended;
             }
@@ -146,82 +158,119 @@ private:
             if (left.count() <= 0) {
                 return false;
             }
-            pollfd x{ConnectionNumber(m_data.get()), POLLIN, 0};
-            const int ready = ::poll(&x, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno != EINTR) {
-                return false;
-            }
-            if (ready > 0 && (x.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            pollfd x{xcb_get_file_descriptor(m_data.get()), POLLIN, 0};
+            if (::poll(&x, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
                 return false;
             }
         }
     }
 
     void Run() {
-        Display* data = m_data.get();
         while (!m_ended) {
-            // Replies Xlib has already read into its buffer would not wake poll: hand them out first.
-            XRecordProcessReplies(data);
-            pollfd fds[2] = {{ConnectionNumber(data), POLLIN, 0}, {m_wake.Get(), POLLIN, 0}};
+            ReadWhatArrived();
+            if (m_ended) {
+                break;
+            }
+            pollfd fds[2] = {{xcb_get_file_descriptor(m_data.get()), POLLIN, 0}, {m_wake.Get(), POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
-                return;
+                break;
             }
             if ((fds[1].revents & POLLIN) != 0) {
-                return;  // stop
+                return;  // stopped: not an end of its own
             }
-            if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-                return;  // the server went away: nothing more will come
+        }
+        m_threadEnded = true;
+    }
+
+    // Hands out every reply the data connection has, reading what the socket holds. Everything else the
+    // server sends to every client (MappingNotify when the pointer's buttons are remapped, for one) is read
+    // and dropped, so that it never stands between the capture and the replies behind it.
+    void ReadWhatArrived() {
+        xcb_connection_t* data = m_data.get();
+        for (;;) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(data, m_enable.sequence, &reply, &error) == 0) {
+                break;  // nothing complete yet
             }
+            const XcbReply<xcb_record_enable_context_reply_t> owned(
+                static_cast<xcb_record_enable_context_reply_t*>(reply));
+            const XcbReply<xcb_generic_error_t> ownedError(error);
+            if (!owned) {
+                m_ended = true;  // the request is over, with an error or without more data
+                break;
+            }
+            Intercepted(*owned);
+        }
+        while (XcbReply<xcb_generic_event_t>(xcb_poll_for_queued_event(data))) {
+        }
+        if (xcb_connection_has_error(data) != 0) {
+            m_ended = true;  // the server went away: nothing more will come
         }
     }
 
-    static void OnIntercepted(XPointer closure, XRecordInterceptData* data) {
-        reinterpret_cast<Capture*>(closure)->Intercepted(*data);
-        XRecordFreeData(data);
-    }
-
-    void Intercepted(const XRecordInterceptData& data) {
-        switch (data.category) {
-            case XRecordStartOfData:
+    void Intercepted(const xcb_record_enable_context_reply_t& reply) {
+        switch (reply.category) {
+            case kStartOfData:
                 m_started = true;
                 return;
-            case XRecordEndOfData:
+            case kEndOfData:
                 m_ended = true;
                 return;
-            case XRecordFromServer:
+            case kFromServer:
                 break;
             default:
                 return;
         }
-        if (!m_reporting || data.data == nullptr || data.data_len * 4 < sizeof(xEvent)) {
+        if (!m_reporting) {
             return;
         }
-        xEvent event;
-        std::memcpy(&event, data.data, sizeof(event));  // the reply buffer has no alignment guarantee
-        const unsigned int button = event.u.u.detail;
-        if ((event.u.u.type & 0x7f) != ButtonPress || (button != kLeftButton && button != kRightButton)) {
+        const std::uint8_t* bytes = xcb_record_enable_context_data(&reply);
+        const std::size_t length = static_cast<std::size_t>(xcb_record_enable_context_data_length(&reply));
+        // One reply may hold several events.
+        for (std::size_t offset = 0; offset + kEventSize <= length;) {
+            xcb_button_press_event_t event;
+            std::memcpy(&event, bytes + offset,
+                        sizeof(event));  // the reply buffer has no alignment guarantee
+            std::size_t size = kEventSize;
+            if ((event.response_type & 0x7f) == kGenericEvent) {
+                std::uint32_t extra = 0;
+                std::memcpy(&extra, bytes + offset + 4, sizeof(extra));
+                size += std::size_t{extra} * 4;
+            } else {
+                Report(event);
+            }
+            offset += size;
+        }
+    }
+
+    void Report(const xcb_button_press_event_t& event) {
+        const unsigned int button = event.detail;
+        if ((event.response_type & 0x7f) != XCB_BUTTON_PRESS ||
+            (button != kLeftButton && button != kRightButton)) {
             return;
         }
-        const Position at =
-            RootToPrimaryRelative(event.u.keyButtonPointer.rootX, event.u.keyButtonPointer.rootY, m_monitor);
+        const Position at = RootToPrimaryRelative(event.root_x, event.root_y, m_monitor);
         m_notify.load()->PostToWindow(button == kLeftButton ? WM_HOOK_LCLICK : WM_HOOK_RCLICK,
                                       ReportCoordinate(at.x), static_cast<LParam>(ReportCoordinate(at.y)));
     }
 
     std::atomic<IWindow*> m_notify;
-    DisplayConnection m_control;
-    DisplayConnection m_data;
+    XcbConnection m_control;
+    XcbConnection m_data;
     posix::UniqueFd m_wake;
     PrimaryMonitor m_monitor;
-    XRecordContext m_context = 0;
+    xcb_record_context_t m_context = 0;
+    xcb_record_enable_context_cookie_t m_enable{};
     // Touched only by the thread that owns the data connection at the time.
     bool m_enabled = false;
     bool m_started = false;
     bool m_ended = false;
     bool m_reporting = false;
+    std::atomic<bool> m_threadEnded{false};
     std::thread m_thread;
 };
 
@@ -232,6 +281,9 @@ X11ClickHook::~X11ClickHook() {
 }
 
 int X11ClickHook::HookStart(IWindow& notify, int /*option*/) {
+    if (m_capture && m_capture->Ended()) {
+        m_capture.reset();  // a capture that stopped on its own reports nothing more: start a new one
+    }
     if (m_capture) {
         m_capture->Retarget(notify);
         return 1;

@@ -21,10 +21,11 @@ public:
     // button 1 or 3 is posted to `notify` as WM_HOOK_LCLICK / WM_HOOK_RCLICK with the position of the event,
     // relative to the primary monitor's top-left corner, in wParam / lParam (signed 32-bit). 0 when the
     // display, RECORD or anything else is missing; nothing is left running then. While running, a second call
-    // only changes where reports go. `option` has no meaning here. UI thread only, like HookStop.
-    // `notify` must outlive the capture. The core does not call HookStop when the main window closes while
-    // recording, so the front end stops the hook (HookStop, or destroying this object) before that window's
-    // object goes away.
+    // only changes where reports go, unless the capture has ended on its own (the server ended the recording
+    // or went away): then a new one starts. A thread that cannot be had also gives 0. `option` has no meaning
+    // here. UI thread only, like HookStop. `notify` must outlive the capture. The core does not call HookStop
+    // when the main window closes while recording, so the front end stops the hook (HookStop, or destroying
+    // this object) before that window's object goes away.
     int HookStart(IWindow& notify, int option) override;
     // Returns once the capture thread has ended; no report is posted after that.
     void HookStop() override;
