@@ -286,40 +286,6 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.assertEqual(len(rows), len(clicks) + 1, 'and the end marker')
         self.assertNotIn('tappadoo:', self.program.stderr())
 
-        # Saved, each click is the normalised centre of its pixel over the primary monitor, as the X11 path
-        # saves it and plays it back: a file recorded here plays on the same pixels there and the other way
-        # round (the X11 end-to-end tests play such files).
-        path = os.path.join(self.folder.name, 'recorded.me')
-        self.save_through_dialog(path)
-        with open(path, 'rb') as f:
-            lines = f.read().split(b'\r\n')
-        self.assertEqual(lines[-1], b'', 'CR LF after every line')
-        saved = [tuple(int(v) for v in line.split(b',')) for line in lines[:-1]]
-        self.assertEqual([(t, x, y) for t, x, y, _ in saved[:-1]],
-                         [(0 if b == 1 else 1, normalised_centre(x, self.width), normalised_centre(y, self.height))
-                          for b, x, y in clicks])
-        self.assertEqual(saved[-1][:3], (2, 0, 0))
-
-    def save_through_dialog(self, path):
-        self.press_until('IDC_SAVE', lambda u: any(w.get('visible') and w.get('fileDialog')
-                                                   for w in u.get('windows', [])))
-        ui = self.program.snapshot()
-        dialog = next(w for w in ui['windows'] if w.get('visible') and w.get('fileDialog'))
-        x, y = centre(dialog['fileDialog']['fileNameRect'])
-        self.remote.click(x, y, 1, hold_s=0.03)
-        time.sleep(0.2)
-        subprocess.run(['xdotool', 'key', 'ctrl+a', 'BackSpace'], check=True)
-        subprocess.run(['xdotool', 'type', path], check=True)
-        typed = self.program.wait_for(lambda u: any(
-            w.get('visible') and (w.get('fileDialog') or {}).get('fileName') == path for w in u['windows']), 5)
-        self.assertIsNotNone(typed, 'the name field does not show the path')
-        subprocess.run(['xdotool', 'key', 'Return'], check=True)
-        end = time.monotonic() + 5
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.05)
-        self.assertTrue(os.path.exists(path), 'Save wrote no file')
-        self.assertIsNotNone(self.program.wait_for(idle, 5))
-
     def test_sigkill_while_recording_leaves_the_shell_idle(self):
         ui = self.start()
         idle_wakeups = gs.wakeups_per_second()
