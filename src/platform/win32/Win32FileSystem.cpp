@@ -109,6 +109,20 @@ std::unique_ptr<IWritableFile> Writable(UniqueKernelHandle file) {
 
 }  // namespace
 
+NewFileResult NewFileResultOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return NewFileResult::NameTaken;
+        // The folder is closed to this user (its permissions) or the medium to everyone.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return NewFileResult::Refused;
+        default:
+            return NewFileResult::Failed;  // a full disk above all: the old file must stay
+    }
+}
+
 SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {
     SaveTarget target;
     target.file = path;
@@ -144,14 +158,14 @@ SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {
     return target;
 }
 
-NewFile Win32FileSystem::CreateNewFile(const fs::path& path) {
+// The folder's security decides who may open the new file, as for any file made in it; a replacement gets
+// the old file's from ReplaceFileW.
+NewFile Win32FileSystem::CreateNewFile(const fs::path& path, NewFileAccess) {
     const std::wstring native = NativePath(path);
     UniqueKernelHandle file = OwnFileHandle(
         ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        const DWORD error = ::GetLastError();
-        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-        return {taken ? NewFileResult::NameTaken : NewFileResult::Refused, nullptr};
+        return {NewFileResultOf(::GetLastError()), nullptr};
     }
     return {NewFileResult::Created, Writable(std::move(file))};
 }
@@ -167,25 +181,28 @@ std::unique_ptr<IWritableFile> Win32FileSystem::OpenTruncated(const fs::path& pa
     return Writable(std::move(file));
 }
 
-bool Win32FileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+ReplaceResult Win32FileSystem::Replace(const fs::path& replacement, const fs::path& target) {
     const std::wstring from = NativePath(replacement);
     const std::wstring to = NativePath(target);
     const DWORD before = ::GetFileAttributesW(to.c_str());
     if (before == INVALID_FILE_ATTRIBUTES) {
         // Nothing to replace: the new file takes the name, written through to the disk.
-        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? ReplaceResult::Replaced
+                                                                               : ReplaceResult::Failed;
     }
     if ((before & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;  // a folder that has taken the file's name is no file to replace (Wine would move it)
+        // A folder that has taken the file's name is no file to replace (Wine would move it).
+        return ReplaceResult::Failed;
     }
     if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
         // The old file is gone while the new one still has its own name: it must take the name, or the user
         // is left with neither.
-        return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-               ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        const bool moved = ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+                           ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        return moved ? ReplaceResult::Replaced : ReplaceResult::Failed;
     }
     KeepAttributes(to, before);
-    return true;
+    return ReplaceResult::Replaced;
 }
 
 bool Win32FileSystem::FlushFolder(const fs::path& folder) {
