@@ -104,6 +104,16 @@ UniqueKernelHandle OpenWhenLetGo(const std::wstring& path, DWORD access, DWORD s
     return file;
 }
 
+// Whether another program's handle keeps the file from being renamed or deleted now (it does not share
+// deletion). Asked before ReplaceFileW, since Wine's leaves an empty file of its own ("rf1a2b.tmp") in the
+// folder each time such a handle refuses it.
+bool HeldAgainstRenaming(const std::wstring& path) {
+    const UniqueKernelHandle probe = OwnFileHandle(
+        ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // Devices and some file systems have no flush; for them there is nothing more to do.
 bool NoFlushHere(DWORD error) {
     return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_ACCESS_DENIED ||
@@ -246,9 +256,15 @@ ReplaceResult Win32FileSystem::Replace(const fs::path& replacement, const fs::pa
         // A folder that has taken the file's name is no file to replace (Wine would move it).
         return ReplaceResult::Failed;
     }
-    const bool replaced =
-        Retrying([&] { return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) != 0; },
-                 NameHeldUp);
+    const bool replaced = Retrying(
+        [&] {
+            if (HeldAgainstRenaming(to) || HeldAgainstRenaming(from)) {
+                ::SetLastError(ERROR_SHARING_VIOLATION);
+                return false;
+            }
+            return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+        },
+        NameHeldUp);
     // The new file could not take the name: Windows has removed the old file by then, Wine has not (its
     // replacement is a move that another program's handle refused). Either way the new file must take the
     // name, or the user is left with neither once the old one goes.
