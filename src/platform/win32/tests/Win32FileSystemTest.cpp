@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "eventfile/SafeSave.h"
 #include "eventfile/TempFolder.h"
@@ -120,6 +121,23 @@ TEST_F(Win32Save, AFileAnotherProgramHoldsIsLeftAlone) {
     }
     EXPECT_EQ(folder.Read("events.me"), kOld);
     EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
+}
+
+// A full disk must not lead to a write in place, which would empty the old file first.
+TEST(NewFileErrors, OnlyAFolderClosedToTheUserLeadsToAWriteInPlace) {
+    const std::vector<std::pair<DWORD, NewFileResult>> cases = {
+        {ERROR_FILE_EXISTS, NewFileResult::NameTaken},
+        {ERROR_ALREADY_EXISTS, NewFileResult::NameTaken},
+        {ERROR_ACCESS_DENIED, NewFileResult::Refused},
+        {ERROR_WRITE_PROTECT, NewFileResult::Refused},
+        {ERROR_DISK_FULL, NewFileResult::Failed},
+        {ERROR_HANDLE_DISK_FULL, NewFileResult::Failed},
+        {ERROR_CRC, NewFileResult::Failed},
+        {ERROR_SHARING_VIOLATION, NewFileResult::Failed},
+    };
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(NewFileResultOf(error), expected) << "error " << error;
+    }
 }
 
 // Another process holding a file open with the given sharing ("none", "read-write", "all") for a while;
