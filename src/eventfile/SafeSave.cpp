@@ -4,7 +4,6 @@
 #include <charconv>
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -43,11 +42,6 @@ SaveStatus WriteInPlace(IFileSystem& files, const fs::path& file, std::string_vi
     return WriteFlushClose(*open, content);
 }
 
-struct Temporary {
-    fs::path path;
-    std::unique_ptr<IWritableFile> file;
-};
-
 std::uint32_t RandomNumber() {
     thread_local std::mt19937 random(
         std::random_device{}() ^
@@ -55,21 +49,23 @@ std::uint32_t RandomNumber() {
     return static_cast<std::uint32_t>(random());
 }
 
-// A new file beside `file`, or nothing when its folder takes none.
-std::optional<Temporary> CreateTemporaryBeside(IFileSystem& files, const fs::path& file) {
+struct Temporary {
+    NewFileResult result = NewFileResult::Refused;
+    fs::path path;
+    std::unique_ptr<IWritableFile> file;  // Created only
+};
+
+// A new file beside `file`, or why there is none.
+Temporary CreateTemporaryBeside(IFileSystem& files, const fs::path& file, NewFileAccess access) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         fs::path path = TemporaryPathBeside(file, RandomNumber());
-        NewFile created = files.CreateNewFile(path);
-        switch (created.result) {
-            case NewFileResult::Created:
-                return Temporary{std::move(path), std::move(created.file)};
-            case NewFileResult::NameTaken:
-                continue;
-            case NewFileResult::Refused:
-                return std::nullopt;
+        NewFile created = files.CreateNewFile(path, access);
+        if (created.result != NewFileResult::NameTaken) {
+            return {created.result, std::move(path), std::move(created.file)};
         }
     }
-    return std::nullopt;
+    // Something keeps every name: a folder we cannot use, as one that refuses new files.
+    return {};
 }
 
 fs::path FolderOf(const fs::path& file) {
@@ -100,30 +96,51 @@ SaveStatus SaveFileContent(IFileSystem& files, const fs::path& path, std::string
     if (exists && (!target.regularFile || target.hardLinks > 1)) {
         return WriteInPlace(files, target.file, content);
     }
-    std::optional<Temporary> temporary = CreateTemporaryBeside(files, target.file);
-    if (!temporary) {
-        return WriteInPlace(files, target.file, content);
+    // A new file that will replace another is opened to its owner alone until it has the old file's
+    // permissions; a file new to its name is made as any other new file there.
+    Temporary temporary = CreateTemporaryBeside(
+        files, target.file, exists ? NewFileAccess::OwnerOnly : NewFileAccess::AsAnyNewFile);
+    switch (temporary.result) {
+        case NewFileResult::Created:
+            break;
+        case NewFileResult::Refused:
+            return WriteInPlace(files, target.file, content);
+        case NewFileResult::NameTaken:
+        case NewFileResult::Failed:
+            // No room for the new bytes (a full disk, no inodes): emptying the old file would lose it. What
+            // the program said when its file could not be written, or not be created.
+            return exists ? SaveStatus::WriteFailed : SaveStatus::OpenFailed;
     }
     // Before a byte is written: the new content is never readable by more people than the old.
-    if (exists && !temporary->file->TakeAttributesOf(target.file)) {
-        temporary->file->Close();
-        files.Remove(temporary->path);
+    if (exists && !temporary.file->TakeAttributesOf(target.file)) {
+        temporary.file->Close();
+        files.Remove(temporary.path);
         return WriteInPlace(files, target.file, content);
     }
-    const SaveStatus written = WriteFlushClose(*temporary->file, content);
+    const SaveStatus written = WriteFlushClose(*temporary.file, content);
     if (written != SaveStatus::Ok) {
-        files.Remove(temporary->path);
+        files.Remove(temporary.path);
         return written;
     }
-    if (!files.Replace(temporary->path, target.file)) {
-        // A replacement that failed halfway may have taken the old file away: then the new one, under its own
-        // name, is all the user has.
-        if (!exists || files.InspectSaveTarget(target.file).state != SaveTargetState::Missing) {
-            files.Remove(temporary->path);
-        }
-        return SaveStatus::CloseFailed;
+    switch (files.Replace(temporary.path, target.file)) {
+        case ReplaceResult::Replaced:
+            break;
+        case ReplaceResult::Refused:
+            // The old file is untouched and its folder took the new bytes: they fit in place too.
+            files.Remove(temporary.path);
+            return WriteInPlace(files, target.file, content);
+        case ReplaceResult::Failed:
+            // A replacement that failed halfway may have taken the old file away: then the new one, under its
+            // own name, is all the user has.
+            if (!exists || files.InspectSaveTarget(target.file).state != SaveTargetState::Missing) {
+                files.Remove(temporary.path);
+            }
+            return SaveStatus::CloseFailed;
     }
-    return files.FlushFolder(FolderOf(target.file)) ? SaveStatus::Ok : SaveStatus::CloseFailed;
+    // The file is saved under its name. A folder flush that fails leaves only unknown whether the new name
+    // outlasts a crash; saving again would not make it known, so the save stands.
+    static_cast<void>(files.FlushFolder(FolderOf(target.file)));
+    return SaveStatus::Ok;
 }
 
 }  // namespace tappadoo

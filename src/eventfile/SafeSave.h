@@ -19,9 +19,10 @@ enum class SaveStatus {
 };
 
 // Writes `content` to a new file beside the file `path` leads to and puts it in that file's place once it is
-// complete and on the disk; on any failure there the old file is left as it was. A file with more than one
-// name, one that is no plain file, or one whose folder takes no new file or whose owner cannot be kept is
-// written in place instead, as it always was: emptied, then written in one go.
+// complete and on the disk; on any failure there the old file is left as it was, also when the disk has no
+// room for the new file. A file with more than one name, one that is no plain file, or one whose folder takes
+// no new file, puts no other file in its place, or whose owner cannot be kept is written in place instead, as
+// it always was: emptied, then written in one go.
 SaveStatus SaveFileContent(IFileSystem& files, const std::filesystem::path& path, std::string_view content);
 
 // The fixed-length name of a new file beside `file`, from a random number.

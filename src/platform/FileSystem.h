@@ -38,7 +38,31 @@ public:
     virtual bool Close() = 0;
 };
 
-enum class NewFileResult { Created, NameTaken, Refused };
+enum class NewFileResult {
+    Created,
+    NameTaken,
+    // The folder takes no new file from this user (no permission, read-only, immutable), while the file in
+    // it may still be writable.
+    Refused,
+    // Anything else: no free space or inodes, a quota, an I/O error. Writing the file in place would fail
+    // the same way after emptying it.
+    Failed,
+};
+
+// Who may open a new file before it gets what its model has.
+enum class NewFileAccess {
+    OwnerOnly,     // only this user: it will take the permissions of the file it replaces
+    AsAnyNewFile,  // as any new file in its folder is created: it stays as it is
+};
+
+enum class ReplaceResult {
+    Replaced,
+    // This file system puts no file in the place of this one (a file mounted over its name, a file system
+    // without renaming over a file); both files are as they were.
+    Refused,
+    // Anything else; the old file may be gone when the platform's replacement failed halfway.
+    Failed,
+};
 
 struct NewFile {
     NewFileResult result = NewFileResult::Refused;
@@ -49,14 +73,15 @@ class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
     virtual SaveTarget InspectSaveTarget(const std::filesystem::path& path) = 0;
-    // Creates a file under a name nothing has yet, as a new file in its folder would be created.
-    virtual NewFile CreateNewFile(const std::filesystem::path& path) = 0;
+    // Creates a file under a name nothing has yet, in its folder, open to whom `access` says.
+    virtual NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) = 0;
     // Opens the file for writing with no other program sharing it, emptied, or creates it: the way the
     // program always wrote its files. Null when it cannot.
     virtual std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) = 0;
     // Puts `replacement` in the place of `target` in one step (an existing target is replaced, keeping what
     // the platform's replacement keeps of it), so that the name always leads to a complete file.
-    virtual bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) = 0;
+    virtual ReplaceResult Replace(const std::filesystem::path& replacement,
+                                  const std::filesystem::path& target) = 0;
     // Makes the folder's names, such as a replacement just made in it, last on the disk. True where the file
     // system has no such step.
     virtual bool FlushFolder(const std::filesystem::path& folder) = 0;

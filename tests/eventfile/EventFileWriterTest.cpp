@@ -125,11 +125,14 @@ public:
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override {
         return m_files.InspectSaveTarget(path);
     }
-    NewFile CreateNewFile(const std::filesystem::path& path) override { return m_files.CreateNewFile(path); }
+    NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) override {
+        return m_files.CreateNewFile(path, access);
+    }
     std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override {
         return m_files.OpenTruncated(path);
     }
-    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override {
+    ReplaceResult Replace(const std::filesystem::path& replacement,
+                          const std::filesystem::path& target) override {
         m_act();
         return m_files.Replace(replacement, target);
     }

@@ -61,12 +61,21 @@ TEST_F(SafeSave, ReplacesAFileOnlyOnceTheNewOneIsCompleteOnTheDisk) {
     EXPECT_EQ(files.PathsOf("flush folder"), std::vector<fs::path>{kFolder});
 }
 
+TEST_F(SafeSave, OnlyItsOwnerCanOpenAReplacementBeforeItHasTheOldFilesAttributes) {
+    OldFile();
+    EXPECT_EQ(Save(), SaveStatus::Ok);
+    EXPECT_EQ(files.accesses, std::vector<NewFileAccess>{NewFileAccess::OwnerOnly});
+    EXPECT_EQ(files.files[kTarget].attributes, "own");
+}
+
 TEST_F(SafeSave, ANewFileIsCompleteBeforeItGetsItsName) {
     EXPECT_EQ(Save(), SaveStatus::Ok);
     EXPECT_EQ(files.Steps(),
               (Steps{"inspect", "create", "write", "flush", "close", "replace", "flush folder"}));
     EXPECT_EQ(files.files[kTarget].content, kNew);
     EXPECT_EQ(files.files[kTarget].attributes, "new");
+    // Nothing to take attributes from: made as any new file in the folder is, for good.
+    EXPECT_EQ(files.accesses, std::vector<NewFileAccess>{NewFileAccess::AsAnyNewFile});
     EXPECT_EQ(Names(), std::set<fs::path>{kTarget});
 }
 
@@ -120,17 +129,22 @@ TEST_P(WrittenInPlace, KeepsTheFileItselfAsTheProgramAlwaysDid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrittenInPlace,
-    ::testing::Values(InPlaceCase{.name = "hard_links", .old = {.hardLinks = 2}},
-                      InPlaceCase{.name = "no_plain_file", .old = {.regular = false}},
-                      InPlaceCase{
-                          .name = "folder_takes_no_new_file",
-                          .folderTakesNewFiles = false,
-                          .steps = {"inspect", "create", "open truncated", "write", "flush", "close"}},
-                      InPlaceCase{.name = "owner_or_permissions_cannot_be_kept",
-                                  .failing = {"attributes"},
-                                  .steps = {"inspect", "create", "attributes", "close", "remove",
-                                            "open truncated", "write", "flush", "close"}},
-                      InPlaceCase{.name = "every_name_taken", .namesTaken = 1000}),
+    ::testing::Values(
+        InPlaceCase{.name = "hard_links", .old = {.hardLinks = 2}},
+        InPlaceCase{.name = "no_plain_file", .old = {.regular = false}},
+        InPlaceCase{.name = "folder_takes_no_new_file",
+                    .folderTakesNewFiles = false,
+                    .steps = {"inspect", "create", "open truncated", "write", "flush", "close"}},
+        InPlaceCase{.name = "owner_or_permissions_cannot_be_kept",
+                    .failing = {"attributes"},
+                    .steps = {"inspect", "create", "attributes", "close", "remove", "open truncated", "write",
+                              "flush", "close"}},
+        // A file mounted over its name, or a file system that renames over no file.
+        InPlaceCase{.name = "replacement_refused",
+                    .failing = {"replace refused"},
+                    .steps = {"inspect", "create", "attributes", "write", "flush", "close", "replace",
+                              "remove", "open truncated", "write", "flush", "close"}},
+        InPlaceCase{.name = "every_name_taken", .namesTaken = 1000}),
     [](const ::testing::TestParamInfo<InPlaceCase>& param) { return std::string(param.param.name); });
 
 TEST_F(SafeSave, TheAttributesAreTakenBeforeAnyByteIsWritten) {
@@ -148,6 +162,7 @@ struct FailureCase {
     FakeFile old = {};  // its content is kOld
     bool oldFileExists = true;
     bool folderTakesNewFiles = true;
+    bool diskFull = false;
     std::set<std::string> failing = {};
     SaveStatus status = SaveStatus::Ok;
     std::string contentAfter = {};  // of the target; empty with no file there
@@ -166,6 +181,7 @@ TEST_P(SaveFailures, LeaveTheOldFileUnlessItWasWrittenInPlace) {
         OldFile(c.old);
     }
     files.folderTakesNewFiles = c.folderTakesNewFiles;
+    files.diskFull = c.diskFull;
     files.failing = c.failing;
     files.writeBudget = 5;
     EXPECT_EQ(Save(), c.status);
@@ -209,12 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                     .contentAfter = kOld,
                     .steps = {"inspect", "create", "attributes", "write", "flush", "close", "replace",
                               "inspect", "remove"}},
-        // The new content is in place, but nothing says it lasts: reported, as the user may save again.
+        // The new content is in place under its name: saved, whether or not its name outlasts a crash.
         FailureCase{.name = "flush_folder",
                     .failing = {"flush folder"},
-                    .status = SaveStatus::CloseFailed,
+                    .status = SaveStatus::Ok,
                     .contentAfter = kNew,
                     .steps = kReplaceSteps},
+        // No room for a new file: the old one is not emptied to make room.
+        FailureCase{.name = "disk_full",
+                    .diskFull = true,
+                    .status = SaveStatus::WriteFailed,
+                    .contentAfter = kOld,
+                    .steps = {"inspect", "create"}},
+        FailureCase{.name = "disk_full_for_a_new_file",
+                    .oldFileExists = false,
+                    .diskFull = true,
+                    .status = SaveStatus::OpenFailed,
+                    .contentAfter = "",
+                    .steps = {"inspect", "create"}},
         FailureCase{.name = "no_folder_for_a_new_file",
                     .oldFileExists = false,
                     .folderTakesNewFiles = false,

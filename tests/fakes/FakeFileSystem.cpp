@@ -63,16 +63,20 @@ SaveTarget FakeFileSystem::InspectSaveTarget(const fs::path& path) {
     return target;
 }
 
-NewFile FakeFileSystem::CreateNewFile(const fs::path& path) {
+NewFile FakeFileSystem::CreateNewFile(const fs::path& path, NewFileAccess access) {
     Log("create", path);
+    accesses.push_back(access);
     if (namesTaken > 0 || files.count(path) != 0) {
         namesTaken = std::max(0, namesTaken - 1);
         return {NewFileResult::NameTaken, nullptr};
     }
+    if (diskFull) {
+        return {NewFileResult::Failed, nullptr};
+    }
     if (!folderTakesNewFiles) {
         return {NewFileResult::Refused, nullptr};
     }
-    files[path].attributes = "new";
+    files[path].attributes = access == NewFileAccess::OwnerOnly ? "owner only" : "new";
     return {NewFileResult::Created, std::make_unique<FakeWritableFile>(*this, path)};
 }
 
@@ -90,18 +94,21 @@ std::unique_ptr<IWritableFile> FakeFileSystem::OpenTruncated(const fs::path& pat
     return std::make_unique<FakeWritableFile>(*this, path);
 }
 
-bool FakeFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+ReplaceResult FakeFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
     Log("replace", replacement);
     if (Fails("replace halfway")) {
         files.erase(target);
-        return false;
+        return ReplaceResult::Failed;
+    }
+    if (Fails("replace refused")) {
+        return ReplaceResult::Refused;
     }
     if (Fails("replace") || files.count(replacement) == 0) {
-        return false;
+        return ReplaceResult::Failed;
     }
     files[target] = files[replacement];
     files.erase(replacement);
-    return true;
+    return ReplaceResult::Replaced;
 }
 
 bool FakeFileSystem::FlushFolder(const fs::path& folder) {

@@ -19,7 +19,8 @@ struct FakeFile {
     bool regular = true;
     std::uint64_t hardLinks = 1;
     std::filesystem::path linkTo = {};  // not empty: a symbolic link to this path
-    // Stands for permissions, owner and the like: a new file gets "new", TakeAttributesOf copies the model's.
+    // Stands for permissions, owner and the like: a new file gets "new" (or "owner only" when so created),
+    // TakeAttributesOf copies the model's.
     std::string attributes = "own";
 };
 
@@ -32,9 +33,10 @@ struct FakeCall {
 class FakeFileSystem : public IFileSystem {
 public:
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
-    NewFile CreateNewFile(const std::filesystem::path& path) override;
+    NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) override;
     std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;
-    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override;
+    ReplaceResult Replace(const std::filesystem::path& replacement,
+                          const std::filesystem::path& target) override;
     bool FlushFolder(const std::filesystem::path& folder) override;
     void Remove(const std::filesystem::path& path) override;
 
@@ -47,12 +49,14 @@ public:
 
     std::map<std::filesystem::path, FakeFile> files;
     std::vector<FakeCall> calls;
+    std::vector<NewFileAccess> accesses;  // of every CreateNewFile, in order
 
     // Steps that fail: "write", "flush", "close", "attributes", "replace", "flush folder", "open truncated",
-    // and "replace halfway", which loses the old file as it fails.
+    // "replace halfway", which loses the old file as it fails, and "replace refused", which leaves both.
     std::set<std::string> failing;
     std::size_t writeBudget = 0;  // bytes a failing write still puts into the file
     bool folderTakesNewFiles = true;
+    bool diskFull = false;  // CreateNewFile fails for want of room (after the names taken)
     int namesTaken = 0;  // CreateNewFile answers NameTaken so many times before it creates
 };
 

@@ -91,6 +91,37 @@ std::unique_ptr<IWritableFile> Writable(UniqueFd fd) {
 
 }  // namespace
 
+NewFileResult NewFileResultOf(int error) {
+    switch (error) {
+        case EEXIST:
+            return NewFileResult::NameTaken;
+        // The folder is closed to this user, the file in it may still be open: EACCES for its permissions,
+        // EPERM for an immutable folder or a sealed one, EROFS for a read-only mount.
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return NewFileResult::Refused;
+        default:
+            return NewFileResult::Failed;
+    }
+}
+
+ReplaceResult ReplaceResultOf(int error) {
+    switch (error) {
+        // rename(2) leaves both names alone with these: EBUSY where the file is a mount point (a file bound
+        // over its name), and where a file system will not rename over a file (FUSE mounts such as sshfs
+        // without its rename extension, gvfs, rclone): EPERM, ENOSYS, EOPNOTSUPP, EXDEV.
+        case EBUSY:
+        case EPERM:
+        case ENOSYS:
+        case EOPNOTSUPP:
+        case EXDEV:
+            return ReplaceResult::Refused;
+        default:
+            return ReplaceResult::Failed;
+    }
+}
+
 SaveTarget PosixFileSystem::InspectSaveTarget(const fs::path& path) {
     SaveTarget target;
     target.file = path;
@@ -129,11 +160,12 @@ SaveTarget PosixFileSystem::InspectSaveTarget(const fs::path& path) {
     return target;
 }
 
-NewFile PosixFileSystem::CreateNewFile(const fs::path& path) {
-    // The mode of any new file; a replacement takes its model's before it receives a byte.
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+NewFile PosixFileSystem::CreateNewFile(const fs::path& path, NewFileAccess access) {
+    // A replacement is private until it takes its model's mode: other users must not read it in between.
+    const mode_t mode = access == NewFileAccess::OwnerOnly ? 0600 : 0666;
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
     if (!fd) {
-        return {errno == EEXIST ? NewFileResult::NameTaken : NewFileResult::Refused, nullptr};
+        return {NewFileResultOf(errno), nullptr};
     }
     return {NewFileResult::Created, Writable(std::move(fd))};
 }
@@ -143,8 +175,11 @@ std::unique_ptr<IWritableFile> PosixFileSystem::OpenTruncated(const fs::path& pa
     return fd ? Writable(std::move(fd)) : nullptr;
 }
 
-bool PosixFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
-    return ::rename(replacement.c_str(), target.c_str()) == 0;
+ReplaceResult PosixFileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+    if (::rename(replacement.c_str(), target.c_str()) == 0) {
+        return ReplaceResult::Replaced;
+    }
+    return ReplaceResultOf(errno);
 }
 
 bool PosixFileSystem::FlushFolder(const fs::path& folder) {

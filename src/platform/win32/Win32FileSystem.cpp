@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Api.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -53,6 +54,64 @@ std::optional<fs::path> FinalPath(HANDLE file) {
     }
     path.resize(length);
     return fs::path(path);
+}
+
+// Virus scanners, indexers and sync clients open a file that has just changed for a moment, and so does a
+// program that watches it. A save waits for them between attempts, about a second in all: long enough for
+// such a look, short enough not to hold up the window for a program that keeps the file.
+constexpr DWORD kRetryDelaysMs[] = {10, 20, 40, 80, 150, 200, 250, 250};
+
+// What another program's handle to the file causes while it has it open.
+bool HeldByAnotherProgram(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// While names change, also: a name still taken by a file deleted while another program had it open (access
+// denied until it closes it), and an old file ReplaceFileW could not move away, both files left as they were.
+bool NameHeldUp(DWORD error) {
+    return HeldByAnotherProgram(error) || error == ERROR_ACCESS_DENIED ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+// Calls `attempt` until it succeeds, or fails with an error `passes` does not expect to pass, or the delays
+// are used up; GetLastError is the last attempt's.
+template <typename Attempt, typename Passes>
+bool Retrying(Attempt attempt, Passes passes) {
+    for (std::size_t tried = 0;; ++tried) {
+        if (attempt()) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (tried == std::size(kRetryDelaysMs) || !passes(error)) {
+            ::SetLastError(error);
+            return false;
+        }
+        ::Sleep(kRetryDelaysMs[tried]);
+    }
+}
+
+// CreateFileW, tried again while another program holds the file.
+UniqueKernelHandle OpenWhenLetGo(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                                 DWORD flags) {
+    UniqueKernelHandle file;
+    Retrying(
+        [&] {
+            file = OwnFileHandle(
+                ::CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr));
+            return static_cast<bool>(file);
+        },
+        HeldByAnotherProgram);
+    return file;
+}
+
+// Whether another program's handle keeps the file from being renamed or deleted now (it does not share
+// deletion). Asked before ReplaceFileW, since Wine's leaves an empty file of its own ("rf1a2b.tmp") in the
+// folder each time such a handle refuses it.
+bool HeldAgainstRenaming(const std::wstring& path) {
+    const UniqueKernelHandle probe = OwnFileHandle(
+        ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // Devices and some file systems have no flush; for them there is nothing more to do.
@@ -109,14 +168,28 @@ std::unique_ptr<IWritableFile> Writable(UniqueKernelHandle file) {
 
 }  // namespace
 
+NewFileResult NewFileResultOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return NewFileResult::NameTaken;
+        // The folder is closed to this user (its permissions) or the medium to everyone.
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return NewFileResult::Refused;
+        default:
+            return NewFileResult::Failed;  // a full disk above all: the old file must stay
+    }
+}
+
 SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {
     SaveTarget target;
     target.file = path;
     const std::wstring native = NativePath(path);
-    // Opened as the program opens the files it writes: shared with no one, so that a file another program has
-    // open is refused, as it always was.
-    const UniqueKernelHandle file = OwnFileHandle(::CreateFileW(
-        native.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Opened as the program opens the files it writes: shared with no one, so that a file another program
+    // keeps open is refused, as it always was.
+    const UniqueKernelHandle file =
+        OpenWhenLetGo(native, GENERIC_WRITE, 0, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (!file) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -144,14 +217,14 @@ SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {
     return target;
 }
 
-NewFile Win32FileSystem::CreateNewFile(const fs::path& path) {
+// The folder's security decides who may open the new file, as for any file made in it; a replacement gets
+// the old file's from ReplaceFileW.
+NewFile Win32FileSystem::CreateNewFile(const fs::path& path, NewFileAccess) {
     const std::wstring native = NativePath(path);
     UniqueKernelHandle file = OwnFileHandle(
         ::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        const DWORD error = ::GetLastError();
-        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-        return {taken ? NewFileResult::NameTaken : NewFileResult::Refused, nullptr};
+        return {NewFileResultOf(::GetLastError()), nullptr};
     }
     return {NewFileResult::Created, Writable(std::move(file))};
 }
@@ -159,33 +232,48 @@ NewFile Win32FileSystem::CreateNewFile(const fs::path& path) {
 std::unique_ptr<IWritableFile> Win32FileSystem::OpenTruncated(const fs::path& path) {
     const std::wstring native = NativePath(path);
     // Opened, not created anew: a hidden or system file keeps its attributes.
-    UniqueKernelHandle file = OwnFileHandle(::CreateFileW(native.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueKernelHandle file = OpenWhenLetGo(native, GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (!file || (::GetFileType(file.Get()) == FILE_TYPE_DISK && !::SetEndOfFile(file.Get()))) {
         return nullptr;
     }
     return Writable(std::move(file));
 }
 
-bool Win32FileSystem::Replace(const fs::path& replacement, const fs::path& target) {
+ReplaceResult Win32FileSystem::Replace(const fs::path& replacement, const fs::path& target) {
     const std::wstring from = NativePath(replacement);
     const std::wstring to = NativePath(target);
     const DWORD before = ::GetFileAttributesW(to.c_str());
+    const auto move = [&](DWORD flags) {
+        return Retrying(
+            [&] { return ::MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH); },
+            NameHeldUp);
+    };
     if (before == INVALID_FILE_ATTRIBUTES) {
         // Nothing to replace: the new file takes the name, written through to the disk.
-        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        return move(0) ? ReplaceResult::Replaced : ReplaceResult::Failed;
     }
     if ((before & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;  // a folder that has taken the file's name is no file to replace (Wine would move it)
+        // A folder that has taken the file's name is no file to replace (Wine would move it).
+        return ReplaceResult::Failed;
     }
-    if (!::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
-        // The old file is gone while the new one still has its own name: it must take the name, or the user
-        // is left with neither.
-        return ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
-               ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    const bool replaced = Retrying(
+        [&] {
+            if (HeldAgainstRenaming(to) || HeldAgainstRenaming(from)) {
+                ::SetLastError(ERROR_SHARING_VIOLATION);
+                return false;
+            }
+            return ::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr) != 0;
+        },
+        NameHeldUp);
+    // The new file could not take the name: Windows has removed the old file by then, Wine has not (its
+    // replacement is a move that another program's handle refused). Either way the new file must take the
+    // name, or the user is left with neither once the old one goes.
+    if (!replaced &&
+        (::GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT || !move(MOVEFILE_REPLACE_EXISTING))) {
+        return ReplaceResult::Failed;
     }
     KeepAttributes(to, before);
-    return true;
+    return ReplaceResult::Replaced;
 }
 
 bool Win32FileSystem::FlushFolder(const fs::path& folder) {
@@ -201,7 +289,9 @@ bool Win32FileSystem::FlushFolder(const fs::path& folder) {
 }
 
 void Win32FileSystem::Remove(const fs::path& path) {
-    ::DeleteFileW(NativePath(path).c_str());
+    // Only our own new file is removed: a scanner looking at it must not leave it behind.
+    const std::wstring native = NativePath(path);
+    Retrying([&] { return ::DeleteFileW(native.c_str()) != 0; }, HeldByAnotherProgram);
 }
 
 }  // namespace tappadoo::win32

@@ -8,11 +8,15 @@ namespace tappadoo::win32 {
 class Win32FileSystem : public IFileSystem {
 public:
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
-    NewFile CreateNewFile(const std::filesystem::path& path) override;
+    NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) override;
     std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;
-    bool Replace(const std::filesystem::path& replacement, const std::filesystem::path& target) override;
+    ReplaceResult Replace(const std::filesystem::path& replacement,
+                          const std::filesystem::path& target) override;
     bool FlushFolder(const std::filesystem::path& folder) override;
     void Remove(const std::filesystem::path& path) override;
 };
+
+// What an error of CreateFileW with CREATE_NEW means for a save (a DWORD).
+NewFileResult NewFileResultOf(unsigned long error);
 
 }  // namespace tappadoo::win32

@@ -1,10 +1,12 @@
 // Saves on real Linux file systems through the functions the Linux program uses: symbolic and hard links,
-// permissions, owner and extended attributes, folders that take no new file, a full disk, and the flushes to
-// the disk. In every case the old file is whole unless the save succeeded or wrote it in place, the message
-// is the program's, and no file is left beside it.
+// permissions, owner and extended attributes, folders that take no new file, files that cannot be renamed
+// over, a full disk, and the flushes to the disk. In every case the old file is whole unless the save
+// succeeded or wrote it in place, the message is the program's, and no file is left beside it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "FsyncProbe.h"
+#include "RenameProbe.h"
 #include "Restrictions.h"
 #include "eventfile/EventFileWriter.h"
 #include "eventfile/TempFolder.h"
@@ -217,7 +220,7 @@ TEST_F(PosixSave, ExtendedAttributesAreKept) {
 }
 
 // How a folder is made to take no new name.
-enum class Refusal { WritePermission, ImmutableFlag, NoFreeInodes, ReadOnlyFileSystem };
+enum class Refusal { WritePermission, ImmutableFlag, ReadOnlyFileSystem };
 
 struct FolderCase {
     const char* name;
@@ -254,9 +257,6 @@ protected:
                 WriteOld(place);
                 m_immutable = std::make_unique<ImmutableFolder>(place);
                 return m_immutable->Set() ? std::nullopt : std::optional(m_immutable->WhyNot());
-            case Refusal::NoFreeInodes:
-                // The folder itself and events.me use up both.
-                return OnTmpfs(place, "nr_inodes=2", false);
             case Refusal::ReadOnlyFileSystem:
                 return OnTmpfs(place, "size=64k", true);
         }
@@ -318,53 +318,104 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FoldersTakingNoNewFile,
     ::testing::Values(FolderCase{"folder_without_write_permission", Refusal::WritePermission, true},
                       FolderCase{"immutable_folder", Refusal::ImmutableFlag, true},
-                      FolderCase{"no_free_inodes", Refusal::NoFreeInodes, true},
                       FolderCase{"read_only_file_system", Refusal::ReadOnlyFileSystem, false}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 
 class FullDisk : public PosixSave {
 protected:
-    // A 16 KiB tmpfs holding events.me (with a second name when `twoNames`), filled to the last byte.
-    std::optional<std::string> Prepare(bool twoNames) {
+    // A 16 KiB tmpfs of 64 inodes holding events.me (with a second name when `twoNames`), with its pages, its
+    // inodes or both used up to the last.
+    std::optional<std::string> Prepare(bool twoNames, bool fillPages = true, bool fillInodes = false,
+                                       bool oldFile = true) {
         place = folder.Path("disk");
         fs::create_directory(place);
-        mount = std::make_unique<TmpfsMount>(place, "size=16k");
+        mount = std::make_unique<TmpfsMount>(place, "size=16k,nr_inodes=64");
         if (!mount->Mounted()) {
             return mount->WhyNot();
         }
-        std::ofstream(place / "events.me", std::ios::binary) << kOldFile;
+        if (oldFile) {
+            std::ofstream(place / "events.me", std::ios::binary) << kOldFile;
+        }
         if (twoNames) {
             fs::create_hard_link(place / "events.me", place / "other.me");
         }
-        std::ofstream filler(place / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        if (fillPages) {
+            std::ofstream filler(place / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+            }
         }
-        filler.close();
-        std::ofstream(place / "probe", std::ios::binary) << "x";
-        if (fs::file_size(place / "probe") != 0) {
+        for (int i = 0; fillInodes; ++i) {
+            const fs::path empty = place / ("empty-" + std::to_string(i));
+            const int fd = ::open(empty.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                break;
+            }
+            ::close(fd);
+        }
+        struct statvfs room {};
+        if (::statvfs(place.c_str(), &room) != 0) {
+            return std::string("statvfs: ") + std::strerror(errno);
+        }
+        if ((fillPages && room.f_bavail != 0) || (fillInodes && room.f_favail != 0)) {
             return "the tmpfs did not fill up";
         }
-        fs::remove(place / "probe");
         return std::nullopt;
+    }
+
+    std::string OldContent() const {
+        std::ifstream in(place / "events.me", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     fs::path place;
     std::unique_ptr<TmpfsMount> mount;
 };
 
-TEST_F(FullDisk, KeepsTheOldFileWhenTheNewOneDoesNotFit) {
-    if (std::optional<std::string> whyNot = Prepare(false)) {
+struct FullDiskCase {
+    const char* name;
+    bool fillPages;
+    bool fillInodes;
+    bool oldFile;
+    SaveStatus status;
+    std::wstring message;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FullDisks : public FullDisk, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// Whether the new file finds no page or no inode, the old file is not emptied to make room for it.
+TEST_P(FullDisks, KeepTheOldFileByteForByte) {
+    const FullDiskCase& c = GetParam();
+    if (std::optional<std::string> whyNot = Prepare(false, c.fillPages, c.fillInodes, c.oldFile)) {
         GTEST_SKIP() << *whyNot;
     }
     FillTable();
+    const std::set<std::string> before = NamesIn(place);
     const SaveResult result = Save(place / "events.me");
-    EXPECT_EQ(result.status, SaveStatus::WriteFailed);
-    EXPECT_EQ(result.message, L"書き込み処理異常");
-    std::ifstream in(place / "events.me", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), kOldFile);
-    EXPECT_EQ(NamesIn(place), (std::set<std::string>{"events.me", "filler"}));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.message, c.message);
+    if (c.oldFile) {
+        EXPECT_EQ(OldContent(), kOldFile);
+    }
+    EXPECT_EQ(NamesIn(place), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisks,
+                         ::testing::Values(FullDiskCase{"no_free_page", true, false, true,
+                                                        SaveStatus::WriteFailed, L"書き込み処理異常"},
+                                           FullDiskCase{"no_free_inode", false, true, true,
+                                                        SaveStatus::WriteFailed, L"書き込み処理異常"},
+                                           FullDiskCase{"no_free_page_nor_inode", true, true, true,
+                                                        SaveStatus::WriteFailed, L"書き込み処理異常"},
+                                           FullDiskCase{"new_file_without_a_free_inode", false, true, false,
+                                                        SaveStatus::OpenFailed, L"ファイルオープンエラー"}),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(FullDisk, LeavesAFileWrittenInPlaceShortAndSaysSo) {
     if (std::optional<std::string> whyNot = Prepare(true)) {
@@ -384,6 +435,112 @@ TEST_F(FullDisk, LeavesAFileWrittenInPlaceShortAndSaysSo) {
     EXPECT_EQ(NamesIn(place), (std::set<std::string>{"events.me", "other.me", "filler"}));
 }
 
+TEST_F(PosixSave, AFileBoundOverItsNameIsWrittenInPlace) {
+    const fs::path file = folder.Path("events.me");
+    folder.Write("events.me", kOldFile);
+    folder.Write("handed-in.me", kOldFile);
+    auto bound = std::make_unique<BoundFile>(folder.Path("handed-in.me"), file);
+    if (!bound->Bound()) {
+        GTEST_SKIP() << bound->WhyNot();
+    }
+    const ino_t inode = Status(file).st_ino;
+    const SaveResult result = Save(file);
+    EXPECT_EQ(result.status, SaveStatus::Ok);
+    EXPECT_EQ(result.message, L"");
+    EXPECT_EQ(folder.Read("events.me"), kThreeEvents);
+    EXPECT_EQ(Status(file).st_ino, inode);
+    EXPECT_EQ(folder.Names(), (std::set<fs::path>{"events.me", "handed-in.me"}));
+    // The bytes went into the file handed in; the name it covered still holds its own.
+    bound.reset();
+    EXPECT_EQ(folder.Read("handed-in.me"), kThreeEvents);
+    EXPECT_EQ(folder.Read("events.me"), kOldFile);
+}
+
+struct RenameCase {
+    const char* name;
+    int error;
+    bool writtenInPlace;  // otherwise the save fails and the old file stays
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedReplacements : public PosixSave, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RefusedReplacements, AreWrittenInPlaceOrFailWithTheOldFileWhole) {
+    const RenameCase& c = GetParam();
+    const fs::path file = folder.Path("events.me");
+    folder.Write("events.me", kOldFile);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const ino_t inode = Status(file).st_ino;
+    SaveResult result;
+    {
+        const RenameProbe refusing(c.error);
+        result = Save(file);
+        EXPECT_EQ(refusing.Calls(), 1);
+    }
+    if (c.writtenInPlace) {
+        EXPECT_EQ(result.status, SaveStatus::Ok);
+        EXPECT_EQ(result.message, L"");
+        EXPECT_EQ(folder.Read("events.me"), kThreeEvents);
+        EXPECT_EQ(Status(file).st_ino, inode);
+    } else {
+        EXPECT_EQ(result.status, SaveStatus::CloseFailed);
+        EXPECT_EQ(result.message, FileError(file));
+        EXPECT_EQ(folder.Read("events.me"), kOldFile);
+    }
+    EXPECT_EQ(Status(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedReplacements,
+                         ::testing::Values(RenameCase{"mount_point_EBUSY", EBUSY, true},
+                                           RenameCase{"not_permitted_EPERM", EPERM, true},
+                                           RenameCase{"no_such_call_ENOSYS", ENOSYS, true},
+                                           RenameCase{"not_supported_EOPNOTSUPP", EOPNOTSUPP, true},
+                                           RenameCase{"other_device_EXDEV", EXDEV, true},
+                                           RenameCase{"io_error_EIO", EIO, false},
+                                           RenameCase{"no_room_for_the_name_ENOSPC", ENOSPC, false}),
+                         [](const ::testing::TestParamInfo<RenameCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(NewFileErrors, OnlyAFolderClosedToTheUserLeadsToAWriteInPlace) {
+    const std::vector<std::pair<int, NewFileResult>> cases = {
+        {EEXIST, NewFileResult::NameTaken}, {EACCES, NewFileResult::Refused}, {EPERM, NewFileResult::Refused},
+        {EROFS, NewFileResult::Refused},    {ENOSPC, NewFileResult::Failed},  {EDQUOT, NewFileResult::Failed},
+        {EIO, NewFileResult::Failed},       {EMFILE, NewFileResult::Failed},  {ENOMEM, NewFileResult::Failed},
+    };
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(posix::NewFileResultOf(error), expected) << std::strerror(error);
+    }
+}
+
+TEST_F(PosixSave, AReplacementIsCreatedForItsOwnerAloneAndANewFileAsAnyOther) {
+    struct Case {
+        const char* name;
+        NewFileAccess access;
+        mode_t umask;
+        mode_t mode;
+    };
+    const std::vector<Case> cases = {
+        {"replacement.tmp", NewFileAccess::OwnerOnly, 0, 0600},
+        {"replacement-masked.tmp", NewFileAccess::OwnerOnly, 022, 0600},
+        {"new.tmp", NewFileAccess::AsAnyNewFile, 0, 0666},
+        {"new-masked.tmp", NewFileAccess::AsAnyNewFile, 027, 0640},
+    };
+    const mode_t previous = ::umask(0);
+    for (const Case& c : cases) {
+        ::umask(c.umask);
+        NewFile created = files.CreateNewFile(folder.Path(c.name), c.access);
+        ASSERT_EQ(created.result, NewFileResult::Created) << c.name;
+        created.file->Close();
+        EXPECT_EQ(Status(folder.Path(c.name)).st_mode & 07777, c.mode) << c.name;
+    }
+    ::umask(previous);
+}
+
 // What the file and its name held at each fsync.
 struct Flush {
     bool folder;
@@ -392,15 +549,15 @@ struct Flush {
 
 class DiskFlushes : public PosixSave {
 protected:
-    // Records every flush; fails those of files (not folders) when `failFiles`.
-    std::unique_ptr<FsyncProbe> Watch(const fs::path& target, bool failFiles) {
-        return std::make_unique<FsyncProbe>([this, target, failFiles](int fd) {
+    // Records every flush; fails those of files when `failFiles`, those of folders when `failFolders`.
+    std::unique_ptr<FsyncProbe> Watch(const fs::path& target, bool failFiles, bool failFolders = false) {
+        return std::make_unique<FsyncProbe>([this, target, failFiles, failFolders](int fd) {
             struct stat status {};
             ::fstat(fd, &status);
             std::ifstream in(target, std::ios::binary);
             flushes.push_back({S_ISDIR(status.st_mode), std::string(std::istreambuf_iterator<char>(in),
                                                                     std::istreambuf_iterator<char>())});
-            return S_ISDIR(status.st_mode) || !failFiles;
+            return S_ISDIR(status.st_mode) ? !failFolders : !failFiles;
         });
     }
     std::vector<Flush> flushes;
@@ -431,6 +588,24 @@ TEST_F(DiskFlushes, AFailedFlushKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(result.status, SaveStatus::CloseFailed);
     EXPECT_EQ(result.message, FileError(file));
     EXPECT_EQ(folder.Read("events.me"), kOldFile);
+    EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
+}
+
+// Once the new file has the name, the save is done: a folder flush that fails leaves only unknown whether
+// the name outlasts a crash.
+TEST_F(DiskFlushes, AFolderThatCannotBeFlushedLeavesTheSaveDone) {
+    const fs::path file = folder.Path("events.me");
+    folder.Write("events.me", kOldFile);
+    SaveResult result;
+    {
+        const auto probe = Watch(file, false, true);
+        result = Save(file);
+    }
+    ASSERT_EQ(flushes.size(), 2u);
+    EXPECT_TRUE(flushes[1].folder);
+    EXPECT_EQ(result.status, SaveStatus::Ok);
+    EXPECT_EQ(result.message, L"");
+    EXPECT_EQ(folder.Read("events.me"), kThreeEvents);
     EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -20,7 +21,25 @@ std::string Reason(const std::string& what, int error) {
 
 }  // namespace
 
+std::optional<std::string> EnterPrivateMountNamespace() {
+    static const std::optional<std::string> whyNot = []() -> std::optional<std::string> {
+        if (::unshare(CLONE_NEWNS) != 0) {
+            return Reason("entering a mount namespace of its own", errno);
+        }
+        // Mounts made here must not travel back to the system's namespace through shared mounts.
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return Reason("making the mounts private", errno);
+        }
+        return std::nullopt;
+    }();
+    return whyNot;
+}
+
 TmpfsMount::TmpfsMount(std::filesystem::path at, const std::string& options) : m_at(std::move(at)) {
+    if (const std::optional<std::string> whyNot = EnterPrivateMountNamespace()) {
+        m_whyNot = *whyNot;
+        return;
+    }
     if (::mount("tmpfs", m_at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         m_whyNot = Reason("mounting a tmpfs (" + options + ")", errno);
         return;
@@ -41,6 +60,25 @@ bool TmpfsMount::MakeReadOnly() {
         return false;
     }
     return true;
+}
+
+BoundFile::BoundFile(const std::filesystem::path& file, std::filesystem::path over)
+    : m_over(std::move(over)) {
+    if (const std::optional<std::string> whyNot = EnterPrivateMountNamespace()) {
+        m_whyNot = *whyNot;
+        return;
+    }
+    if (::mount(file.c_str(), m_over.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        m_whyNot = Reason("binding a file over another", errno);
+        return;
+    }
+    m_bound = true;
+}
+
+BoundFile::~BoundFile() {
+    if (m_bound) {
+        ::umount2(m_over.c_str(), MNT_DETACH);
+    }
 }
 
 ImmutableFolder::ImmutableFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {

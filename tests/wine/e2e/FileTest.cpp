@@ -33,6 +33,17 @@ const std::vector<ListRow> kRecordingRows = {
 
 using FileScenario = TappadooE2eTest;
 
+// Waits until the program has saved after its file dialog: the dialog is gone, and its UI thread, which saves
+// right after the dialog closes, answers a message. Reading the file only then keeps the driver from holding
+// it open while the program replaces it.
+bool SaveHasEnded(HWND dialog, HWND main) {
+    if (!WaitUntil([&] { return !IsWindow(dialog); }, kStateTimeoutMs)) {
+        return false;
+    }
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kStateTimeoutMs, &result) != 0;
+}
+
 TEST_F(FileScenario, SavesExactlyTheLinesAndLoadsThemBack) {
     const std::string bytes = EventFileBytes(kRecording);
     const std::wstring source = WorkFile(L"recording.me");
@@ -46,20 +57,20 @@ TEST_F(FileScenario, SavesExactlyTheLinesAndLoadsThemBack) {
 
     // Saved under a name without extension: the dialog adds ".me".
     const std::wstring saved = WorkFile(L"saved.me");
-    ASSERT_NO_FATAL_FAILURE(SaveThroughDialog(WorkFile(L"saved")));
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(saved) == bytes; }, kStateTimeoutMs))
-        << "saved: " << ReadFileBytes(saved).value_or("<no file>");
+    HWND saveDialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveThroughDialog(WorkFile(L"saved"), &saveDialog));
+    ASSERT_TRUE(SaveHasEnded(saveDialog, App().Main()));
+    EXPECT_EQ(ReadFileBytes(saved).value_or("<no file>"), bytes);
     EXPECT_TRUE(WaitForIdle());
 
     // Saving over an existing file asks first; Yes replaces it.
     ASSERT_TRUE(WriteFileBytes(saved, "something else\r\n"));
-    HWND saveDialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(SaveThroughDialog(saved, &saveDialog));
     const HWND prompt = WaitForDialog(kSaveTitle, saveDialog);
     ASSERT_NE(prompt, nullptr) << "no overwrite question";
     ASSERT_TRUE(AnswerDialog(prompt, IDYES));
-    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(saved) == bytes; }, kStateTimeoutMs))
-        << "saved: " << ReadFileBytes(saved).value_or("<no file>");
+    ASSERT_TRUE(SaveHasEnded(saveDialog, App().Main()));
+    EXPECT_EQ(ReadFileBytes(saved).value_or("<no file>"), bytes);
     EXPECT_TRUE(WaitForIdle());
 
     // One event cannot be saved or played.

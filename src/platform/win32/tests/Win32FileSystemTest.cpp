@@ -1,13 +1,19 @@
 // Saves through the Windows file functions: a replaced file keeps the attributes its user gave it, a file
-// with two names is written in place, and files that cannot be opened for writing are left alone.
+// with two names is written in place, files that cannot be opened for writing are left alone, and a file
+// another program has open for a moment is saved once it lets go.
 #include "platform/win32/Win32Api.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eventfile/SafeSave.h"
 #include "eventfile/TempFolder.h"
@@ -116,6 +122,161 @@ TEST_F(Win32Save, AFileAnotherProgramHoldsIsLeftAlone) {
     EXPECT_EQ(folder.Read("events.me"), kOld);
     EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
 }
+
+// A full disk must not lead to a write in place, which would empty the old file first.
+TEST(NewFileErrors, OnlyAFolderClosedToTheUserLeadsToAWriteInPlace) {
+    const std::vector<std::pair<DWORD, NewFileResult>> cases = {
+        {ERROR_FILE_EXISTS, NewFileResult::NameTaken},
+        {ERROR_ALREADY_EXISTS, NewFileResult::NameTaken},
+        {ERROR_ACCESS_DENIED, NewFileResult::Refused},
+        {ERROR_WRITE_PROTECT, NewFileResult::Refused},
+        {ERROR_DISK_FULL, NewFileResult::Failed},
+        {ERROR_HANDLE_DISK_FULL, NewFileResult::Failed},
+        {ERROR_CRC, NewFileResult::Failed},
+        {ERROR_SHARING_VIOLATION, NewFileResult::Failed},
+    };
+    for (const auto& [error, expected] : cases) {
+        EXPECT_EQ(NewFileResultOf(error), expected) << "error " << error;
+    }
+}
+
+// Another process holding a file open with the given sharing ("none", "read-write", "all") for a while;
+// waited for at the end.
+class HeldFile {
+public:
+    HeldFile(const fs::path& file, const std::wstring& sharing, DWORD milliseconds) {
+        static int count = 0;
+        const std::wstring eventName = L"Local\\tappadoo-held-" + std::to_wstring(::GetCurrentProcessId()) +
+                                       L"-" + std::to_wstring(++count);
+        const UniqueKernelHandle held(::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str()));
+        std::wstring command = L"\"" + ProgramFolder() + L"FileHolder.exe\" \"" + file.wstring() + L"\" " +
+                               sharing + L" " + std::to_wstring(milliseconds) + L" " + eventName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process{};
+        if (!held || !::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &process)) {
+            return;
+        }
+        ::CloseHandle(process.hThread);
+        m_process.Reset(process.hProcess);
+        // Held once the event is set; an early end of the process means it could not open the file.
+        const HANDLE waited[] = {held.Get(), m_process.Get()};
+        m_holding = ::WaitForMultipleObjects(2, waited, FALSE, 10'000) == WAIT_OBJECT_0;
+    }
+    ~HeldFile() {
+        if (m_process) {
+            ::WaitForSingleObject(m_process.Get(), 30'000);
+        }
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool Holding() const { return m_holding; }
+
+private:
+    static std::wstring ProgramFolder() {
+        wchar_t path[MAX_PATH] = {};
+        const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+        const std::wstring program(path, length);
+        return program.substr(0, program.find_last_of(L"\\/") + 1);
+    }
+
+    UniqueKernelHandle m_process;
+    bool m_holding = false;
+};
+
+// Passes every call on, and acts just before the replacement.
+class BeforeReplacement : public IFileSystem {
+public:
+    BeforeReplacement(IFileSystem& files, std::function<void()> act)
+        : m_files(files), m_act(std::move(act)) {}
+    SaveTarget InspectSaveTarget(const fs::path& path) override { return m_files.InspectSaveTarget(path); }
+    NewFile CreateNewFile(const fs::path& path, NewFileAccess access) override {
+        return m_files.CreateNewFile(path, access);
+    }
+    std::unique_ptr<IWritableFile> OpenTruncated(const fs::path& path) override {
+        return m_files.OpenTruncated(path);
+    }
+    ReplaceResult Replace(const fs::path& replacement, const fs::path& target) override {
+        m_act();
+        return m_files.Replace(replacement, target);
+    }
+    bool FlushFolder(const fs::path& folder) override { return m_files.FlushFolder(folder); }
+    void Remove(const fs::path& path) override { m_files.Remove(path); }
+
+private:
+    IFileSystem& m_files;
+    std::function<void()> m_act;
+};
+
+enum class HeldFrom { BeforeTheSave, BeforeTheReplacement };
+
+struct HeldCase {
+    const char* name;
+    HeldFrom from;
+    const wchar_t* sharing;
+    DWORD milliseconds;
+    SaveStatus status;  // Ok: the new content is saved; otherwise the old one stays
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Longer than every retry of a save together.
+constexpr DWORD kLongerThanTheRetries = 4'000;
+
+class HeldByAnotherProgram : public Win32Save, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldByAnotherProgram, LeavesTheOldFileOrTheNewOneAndNothingHeld) {
+    const HeldCase& c = GetParam();
+    const fs::path file = folder.Path("events.me");
+    folder.Write("events.me", kOld);
+    SaveStatus status = SaveStatus::Ok;
+    {
+        std::unique_ptr<HeldFile> holder;
+        const auto hold = [&] { holder = std::make_unique<HeldFile>(file, c.sharing, c.milliseconds); };
+        std::function<void()> beforeReplacement = [] {};
+        if (c.from == HeldFrom::BeforeTheSave) {
+            hold();
+        } else {
+            beforeReplacement = hold;
+        }
+        BeforeReplacement holding(files, beforeReplacement);
+        status = SaveFileContent(holding, file, kNew);
+        ASSERT_TRUE(holder && holder->Holding()) << "the other program did not get the file";
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(folder.Read("events.me"), c.status == SaveStatus::Ok ? kNew : kOld);
+    EXPECT_EQ(folder.Names(), std::set<fs::path>{"events.me"});
+    // Nothing left open or waiting to be deleted: the file opens for everything, shared with no one.
+    const UniqueKernelHandle free = OwnFileHandle(::CreateFileW(
+        file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(free) << "error " << ::GetLastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldByAnotherProgram,
+    ::testing::Values(
+        HeldCase{"unshared_for_a_moment", HeldFrom::BeforeTheSave, L"none", 300, SaveStatus::Ok},
+        HeldCase{"read_and_write_shared_for_a_moment", HeldFrom::BeforeTheSave, L"read-write", 300,
+                 SaveStatus::Ok},
+        HeldCase{"unshared_for_long", HeldFrom::BeforeTheSave, L"none", kLongerThanTheRetries,
+                 SaveStatus::OpenFailed},
+        HeldCase{"read_and_write_shared_for_long", HeldFrom::BeforeTheSave, L"read-write",
+                 kLongerThanTheRetries, SaveStatus::OpenFailed},
+        HeldCase{"unshared_at_the_replacement_for_a_moment", HeldFrom::BeforeTheReplacement, L"none", 300,
+                 SaveStatus::Ok},
+        HeldCase{"read_and_write_shared_at_the_replacement_for_a_moment", HeldFrom::BeforeTheReplacement,
+                 L"read-write", 300, SaveStatus::Ok},
+        HeldCase{"all_shared_at_the_replacement_for_long", HeldFrom::BeforeTheReplacement, L"all",
+                 kLongerThanTheRetries, SaveStatus::Ok},
+        HeldCase{"unshared_at_the_replacement_for_long", HeldFrom::BeforeTheReplacement, L"none",
+                 kLongerThanTheRetries, SaveStatus::CloseFailed},
+        HeldCase{"read_and_write_shared_at_the_replacement_for_long", HeldFrom::BeforeTheReplacement,
+                 L"read-write", kLongerThanTheRetries, SaveStatus::CloseFailed}),
+    [](const ::testing::TestParamInfo<HeldCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tappadoo::win32
