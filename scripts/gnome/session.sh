@@ -26,27 +26,8 @@ extension_uuid=tappadoo@tappadoo.org
 
 # shellcheck source=../lib/xvfb.sh
 source "$here/../lib/xvfb.sh"  # running
-
-session_dir() {  # name dir
-    local name=$1 dir=$2
-    if [ -n "$dir" ]; then
-        echo "$dir"
-    else
-        echo "$sessions_root/ctest-$PPID${name:+-$name}"
-    fi
-}
-
-wait_for() {  # tries command...: runs the command until it succeeds, 50 ms apart; false after that many
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
+# shellcheck source=../lib/ctest-sessions.sh
+source "$here/../lib/ctest-sessions.sh"
 
 write_settings() {  # dir
     local config=$1/home/.config
@@ -222,30 +203,6 @@ stop() {  # dir [keep]
     else
         rm -f "$dir/env"
     fi
-}
-
-reap() {
-    local dir id
-    for dir in "$sessions_root"/ctest-*; do
-        [ -d "$dir" ] || continue
-        id=${dir##*/ctest-}
-        id=${id%%-*}
-        if ! kill -0 "$id" 2>/dev/null; then
-            stop "$dir"
-        fi
-    done
-}
-
-named_dir() {  # [--name NAME] [DIR]
-    local name="" dir=""
-    while [ $# -gt 0 ]; do
-        case $1 in
-            --name) name=${2:?--name needs a name}; shift ;;
-            *) dir=$1 ;;
-        esac
-        shift
-    done
-    session_dir "$name" "$dir"
 }
 
 command=${1:-}

@@ -34,28 +34,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/xvfb.sh
 source "$here/../lib/xvfb.sh"
+# shellcheck source=../lib/ctest-sessions.sh
+source "$here/../lib/ctest-sessions.sh"
 sessions_root=${TMPDIR:-/tmp}/tappadoo-x11-sessions
-
-session_dir() {  # name dir: the given DIR, or the calling CTest run's folder for the name
-    local name=$1 dir=$2
-    if [ -n "$dir" ]; then
-        echo "$dir"
-    else
-        echo "$sessions_root/ctest-$PPID${name:+-$name}"
-    fi
-}
-
-wait_for() {  # tries command...: runs the command until it succeeds, 50 ms apart; false after that many
-    local tries=$1
-    shift
-    for _ in $(seq "$tries"); do
-        if "$@" >/dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
 
 # Starts a program of the session in the background with its output in a log, in a session of its own (so
 # that nothing holds the caller's output open or gets its signals), with the session's own home and XDG
@@ -181,30 +162,6 @@ kill_server() {
         rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
     fi
     rm -f "$dir/xvfb.pid"
-}
-
-reap() {
-    local dir id
-    for dir in "$sessions_root"/ctest-*; do
-        [ -d "$dir" ] || continue
-        id=${dir##*/ctest-}
-        id=${id%%-*}
-        if ! kill -0 "$id" 2>/dev/null; then
-            stop "$dir"
-        fi
-    done
-}
-
-named_dir() {  # [--name NAME] [DIR]
-    local name="" dir=""
-    while [ $# -gt 0 ]; do
-        case $1 in
-            --name) name=${2:?--name needs a name}; shift ;;
-            *) dir=$1 ;;
-        esac
-        shift
-    done
-    session_dir "$name" "$dir"
 }
 
 command=${1:-}
