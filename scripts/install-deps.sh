@@ -27,6 +27,10 @@ packages=(
   # D-Bus test clients (Debian's python3 with python3-dbus and python3-gi) and gdbus
   gnome-shell gjs dbus-daemon pipewire wireplumber xwayland qt6-wayland python3 python3-dbus python3-gi
   libglib2.0-bin
+  # KDE Plasma's Wayland session: KWin's fake-input protocol and xdg-shell for the program's own Wayland
+  # connections (wayland-scanner comes with libwayland-dev); a headless kwin_wayland for the tests, with
+  # qdbus and kbuildsycoca5 to load its parts and find the desktop entries that grant fake input
+  libwayland-dev plasma-wayland-protocols wayland-protocols kwin-wayland qdbus-qt5 libkf5service-bin
   # packages (scripts/package.sh) and their checks
   nsis zip unzip dpkg-dev file desktop-file-utils
   # the Debian package's checks: lintian, its manual page (man-db), the file type of recordings
