@@ -1,6 +1,7 @@
 # shellcheck shell=bash
-# Sourced by the KDE session tests: the CTest run's session, the observer window and the independent clicker.
-# The caller sets `work` to a private folder (removed at exit) before starting an observer.
+# Sourced by the KDE session tests: the CTest run's session and the observer window. Sourcing it makes the
+# test's private folder `work`, and at exit ends the observer and removes the folder.
+set -euo pipefail
 
 fail() {
     echo "FAIL: $*" >&2
@@ -61,3 +62,10 @@ wait_for_observer_lines() {
     done
     return 1
 }
+
+work=$(mktemp -d)
+end_test() {
+    stop_observer
+    rm -rf "$work"
+}
+trap end_test EXIT

@@ -2,12 +2,8 @@
 # The headless KWin session and its independent input: fake_input_clicker's clicks reach a native Wayland
 # window on their exact pixels and buttons, in order, the first one included; a program without a grant gets
 # no fake input, and a grant given to a running session lets it in.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
-source "$here/lib.sh"
-work=$(mktemp -d)
-trap 'stop_observer; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 enter_session
 start_observer
 
