@@ -9,7 +9,8 @@
 //   every INTERVAL ms from now, each held
 //                                  HOLD ms; each press is sent at its scheduled moment
 // Prints one line for each: begun, ended, sent, waited, probe offered | probe refused REASON,
-// scheduled monotonic_us=N (each click's moment), and `said TEXT` for each line the input path says.
+// click scheduled_us=N sent_us=M (each click's moment and when its press's Send returned, CLOCK_MONOTONIC),
+// and `said TEXT` for each line the input path says.
 //   kde_input_driver [--primary X,Y,WIDTH,HEIGHT]   (the primary monitor, default 0,0,1280,800)
 #include <time.h>
 
@@ -73,9 +74,10 @@ void Clicks(FakeInputMouse& mouse, int count, int intervalMs, int holdMs, int x,
         const auto moment = start + std::chrono::milliseconds(static_cast<long long>(i) * intervalMs);
         std::this_thread::sleep_until(moment);
         mouse.Send(tappadoo::kMouseMoveAbsolute | tappadoo::kMouseLeftDown, x, y);
-        Print("scheduled monotonic_us=" +
-              std::to_string(
-                  std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count()));
+        const long long sent = MonotonicMicroseconds();
+        const long long scheduled =
+            std::chrono::duration_cast<std::chrono::microseconds>(moment.time_since_epoch()).count();
+        Print("click scheduled_us=" + std::to_string(scheduled) + " sent_us=" + std::to_string(sent));
         std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
         mouse.Send(tappadoo::kMouseLeftUp, 0, 0);
     }
