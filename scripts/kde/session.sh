@@ -5,6 +5,7 @@
 #
 #   session.sh start [OPTIONS] [DIR]        start a session in DIR and wait until KWin and XWayland answer
 #   session.sh grant EXE [--name NAME] [DIR]  let EXE use KWin's fake-input protocol in a running session
+#                                             (in force when it returns, 1.6 s later)
 #   session.sh stop [--name NAME] [DIR]     end everything the session started and delete DIR
 #   session.sh env [--name NAME] [DIR]      print the session's environment as shell assignments
 #   session.sh reap                       stop the CTest sessions whose CTest run has ended
@@ -228,6 +229,9 @@ grant_command() {  # EXE [--name NAME] [DIR]
         return 1
     fi
     grant "$dir" "$exe"
+    # A running KWin looks at its service cache again only 1.5 s after its last look (KDE's service cache
+    # checks the file no more often): past that, the grant is in force when this returns.
+    sleep 1.6
 }
 
 command=${1:-}

@@ -46,16 +46,8 @@ echo "click 300 300 left 5" | "$work/copy/clicker" >"$work/copy.out" 2>"$work/co
 [ "$status" -eq 3 ] || fail "an ungranted clicker ended with status $status, not 3: $(cat "$work/copy.err")"
 grep -q 'does not offer org_kde_kwin_fake_input' "$work/copy.err" || fail "no reason said: $(cat "$work/copy.err")"
 bash "$TAPPADOO_KDE_SESSION_SCRIPT" grant "$work/copy/clicker" "$TAPPADOO_KDE_SESSION" >/dev/null
-# KWin looks at the rebuilt service cache at most every few seconds.
-granted=0
-for _ in $(seq 40); do
-    if echo "click 300 300 left 5" | "$work/copy/clicker" >/dev/null 2>&1; then
-        granted=1
-        break
-    fi
-    sleep 0.25
-done
-[ "$granted" -eq 1 ] || fail "the granted copy still gets no fake input"
+echo "click 300 300 left 5" | "$work/copy/clicker" >/dev/null 2>"$work/copy.err" ||
+    fail "the granted copy still gets no fake input: $(cat "$work/copy.err")"
 wait_for_observer_lines $((2 * ${#cases[@]} + 2)) || true
 [ "$(observer_presses | tail -n 2)" = $'press 1 300 300\nrelease 1 300 300' ] ||
     fail "the granted copy's click did not land: $(observer_presses | tail -n 2)"
