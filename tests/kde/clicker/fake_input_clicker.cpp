@@ -173,9 +173,8 @@ int main() {
         return 3;
     }
     org_kde_kwin_fake_input_authenticate(globals.fakeInput, "Tappadoo tests", "independent input for tests");
-    // The seat has no pointer until the fake device KWin made for this connection has sent something: the
-    // first event of a new connection would be lost. A move by nothing makes the pointer without moving it.
-    org_kde_kwin_fake_input_pointer_motion(globals.fakeInput, 0, 0);
+    // Without a real mouse the seat has a pointer only once this connection's device exists: a click sent as
+    // soon as it appeared was lost about half the time here, none sent 5 ms later.
     if (wl_display_roundtrip(display) < 0) {
         std::fprintf(stderr, "fake_input_clicker: the Wayland connection broke\n");
         return 4;

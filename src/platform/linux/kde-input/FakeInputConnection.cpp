@@ -38,8 +38,6 @@ FakeInputConnection::Opened FakeInputConnection::Open() {
     std::unique_ptr<FakeInputConnection> connection(
         new FakeInputConnection(global.display, global.registry, fakeInput));
     org_kde_kwin_fake_input_authenticate(fakeInput, "Tappadoo", "plays back the mouse clicks it recorded");
-    // A move by nothing: the device takes part in the seat without moving the pointer.
-    org_kde_kwin_fake_input_pointer_motion(fakeInput, 0, 0);
     const WaitResult warmed = RoundtripWithin(global.display, kAnswerLimit);
     if (warmed != WaitResult::Done) {
         connection->m_closed = true;  // no second wait for a compositor that did not answer the first

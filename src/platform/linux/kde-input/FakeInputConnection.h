@@ -20,10 +20,9 @@ class FakeInputConnection {
 public:
     struct Opened;
 
-    // Connects to $WAYLAND_DISPLAY, binds org_kde_kwin_fake_input, authenticates and warms the seat up: KWin
-    // gives the seat a pointer only once this connection's device exists, and clients make their pointer
-    // objects on hearing of it, so an event sent at once could reach no window. On failure, `reason` says
-    // why.
+    // Connects to $WAYLAND_DISPLAY, binds org_kde_kwin_fake_input, authenticates and warms the seat up:
+    // without a real mouse the seat has a pointer only once this connection's device exists, and a click sent
+    // as soon as it appeared could reach no window. On failure, `reason` says why.
     static Opened Open();
 
     ~FakeInputConnection();

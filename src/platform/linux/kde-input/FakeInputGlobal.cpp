@@ -17,7 +17,8 @@ constexpr std::chrono::milliseconds kAnswerLimit{2000};
 
 void OnGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
     auto* global = static_cast<FakeInputGlobal*>(data);
-    if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && global->name == 0) {
+    if (global != nullptr && std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
+        global->name == 0) {
         global->name = name;
         global->version = version;
     }
@@ -53,7 +54,11 @@ FakeInputGlobal FindFakeInputGlobal() {
         return global;
     }
     wl_registry_add_listener(global.registry, &kRegistryListener, &global);
-    switch (RoundtripWithin(global.display, kAnswerLimit)) {
+    const WaitResult listed = RoundtripWithin(global.display, kAnswerLimit);
+    // Globals announced later (an output plugged in during a playback) are of no interest, and `global` is
+    // returned by value: the listener must not write to this frame afterwards.
+    wl_registry_set_user_data(global.registry, nullptr);
+    switch (listed) {
         case WaitResult::Done:
             break;
         case WaitResult::Broken:
