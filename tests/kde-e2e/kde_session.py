@@ -50,16 +50,21 @@ def rebuild_service_cache():
     time.sleep(SERVICE_CACHE_WAIT_S)
 
 
-class FakeInputEntry:
-    """A desktop entry that grants KWin's fake input to a program, its Exec as given (the program's path and
-    any arguments); in force once made, gone after remove()."""
+class PackagedEntry:
+    """The package's menu entry, naming the given program where the package names the installed one, in the
+    session's applications folder; in force once made (KWin then offers the program its fake input), gone
+    after remove()."""
 
-    def __init__(self, name, exec_line):
-        self.path = os.path.join(applications_folder(), name + '.desktop')
-        with open(self.path, 'w') as entry:
-            entry.write('[Desktop Entry]\nType=Application\nName=Tappadoo (test)\n'
-                        f'Exec={exec_line}\nNoDisplay=true\n'
-                        'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n')
+    PLACEHOLDER = '@TAPPADOO_INSTALLED_PROGRAM@'
+
+    def __init__(self, template, program):
+        with open(template, encoding='utf-8') as f:
+            text = f.read()
+        if self.PLACEHOLDER not in text:
+            raise RuntimeError(f'{template} does not name the program as {self.PLACEHOLDER}')
+        self.path = os.path.join(applications_folder(), 'tappadoo.desktop')
+        with open(self.path, 'w', encoding='utf-8') as entry:
+            entry.write(text.replace(self.PLACEHOLDER, os.path.realpath(program)))
         rebuild_service_cache()
 
     def remove(self):

@@ -1,14 +1,15 @@
 """The real tappadoo in the headless KWin Wayland session (the CTest fixture kde_session), granted KWin's fake
-input by a desktop entry whose Exec is the program's full path followed by `--open %f`, as the package's is:
-it plays a file's clicks onto a Wayland-native window's exact pixels at their moments; Stop in the pause of a
-repeated playback plays nothing more; closed, terminated or killed while playing it ends at once, plays
-nothing more and leaves no button down; without the grant it starts with the fake-input notice once and plays
-through XWayland's XTEST. The program's windows are on XWayland; what it shows is read through
-the end-to-end test agent preloaded into it, as in the GNOME and X11 end-to-end tests. The tests' own clicks
-go through KWin's fake input from fake_input_clicker, independent of the program.
+input by the package's own menu entry (its Exec the program's full path followed by `--open %f`): it plays a
+file's clicks onto a Wayland-native window's exact pixels at their moments; Stop in the pause of a repeated
+playback plays nothing more; closed, terminated or killed while playing it ends at once, plays nothing more
+and leaves no button down; without the grant it starts with the fake-input notice once and plays through
+XWayland's XTEST. The program's windows are on XWayland; what it shows is read through the end-to-end test
+agent preloaded into it, as in the GNOME and X11 end-to-end tests. The tests' own clicks go through KWin's
+fake input from fake_input_clicker, independent of the program.
 
-Environment: TAPPADOO_PROGRAM, TAPPADOO_UI_AGENT, TAPPADOO_WAYLAND_OBSERVER, TAPPADOO_X11_OBSERVER,
-TAPPADOO_FAKE_INPUT_CLICKER, and the session's (found as kde_session.py says)."""
+Environment: TAPPADOO_PROGRAM, TAPPADOO_DESKTOP_ENTRY (the package's menu entry), TAPPADOO_UI_AGENT,
+TAPPADOO_WAYLAND_OBSERVER, TAPPADOO_X11_OBSERVER, TAPPADOO_FAKE_INPUT_CLICKER, and the session's (found as
+kde_session.py says)."""
 import os
 import shutil
 import signal
@@ -49,8 +50,7 @@ class ProgramInKdeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         ks.use_session()
-        program = os.path.realpath(os.environ['TAPPADOO_PROGRAM'])
-        cls.entry = ks.FakeInputEntry('tappadoo-e2e', f'{program} --open %f')
+        cls.entry = ks.PackagedEntry(os.environ['TAPPADOO_DESKTOP_ENTRY'], os.environ['TAPPADOO_PROGRAM'])
         cls.clicker = ks.Clicker()
         cls.observer = Observer()
         if not settle(cls.observer, cls.clicker, (640, 100)):
@@ -175,14 +175,16 @@ class ProgramInKdeTest(unittest.TestCase):
                 self.program = Program(self.folder.name, '/File', path, '/Interval', '1', environment=KDE)
                 self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 250, 15),
                                 'the second click did not reach the window: ' + self.program.stderr())
+                asked_us = ks.monotonic_us()
                 end(self.program)
+                # KWin's close has been sent once its script has run: from here on nothing may be played.
                 ended_us = ks.monotonic_us()
                 try:
                     self.program.process.wait(END_S)
                 except subprocess.TimeoutExpired:
                     self.fail(f'still running {END_S} s after: {how}')
-                gone_ms = (ks.monotonic_us() - ended_us) / 1000
-                print(f'{how}: gone after {gone_ms:.0f} ms', file=sys.stderr)
+                gone_ms = (ks.monotonic_us() - asked_us) / 1000
+                print(f'{how}: gone {gone_ms:.0f} ms after it was asked', file=sys.stderr)
                 if how == 'window closed':
                     self.assertEqual(self.program.process.returncode, 0, self.program.stderr())
                 time.sleep(1.2)  # beyond the next clicks' moments
