@@ -214,3 +214,48 @@ for (var i = 0; i < clients.length; ++i) {{
     }}
 }}
 ''')
+
+
+def kwin_answer(path, interface, method, *arguments):
+    """A call to KWin on the session bus; its answer as qdbus prints it."""
+    return subprocess.run(['qdbus', 'org.kde.KWin', path, f'{interface}.{method}', *arguments], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
+def effect_loaded(effect):
+    return kwin_answer('/Effects', 'org.kde.kwin.Effects', 'isEffectLoaded', effect) == 'true'
+
+
+class Stranger:
+    """Another process's connection to the session bus that wants the program's clicks: it asks for the
+    program's bus name, serves every path of it, and listens to every signal of the capture's interface. What
+    arrives from the capture lands in .calls."""
+
+    def __init__(self, bus_name, interface):
+        import dbus  # the system Python's, as the GNOME tests use it
+        import dbus.mainloop.glib
+        dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+        self._dbus = dbus
+        self.bus = dbus.bus.BusConnection(os.environ['DBUS_SESSION_BUS_ADDRESS'])
+        self.interface = interface
+        self.calls = []
+        self.bus.add_message_filter(self._on_message)
+        self.bus.add_match_string(f"type='signal',interface='{interface}'")
+        self.owns_name = self.bus.request_name(bus_name, dbus.bus.NAME_FLAG_DO_NOT_QUEUE) in (
+            dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER, dbus.bus.REQUEST_NAME_REPLY_ALREADY_OWNER)
+
+    def _on_message(self, connection, message):
+        if message.get_interface() == self.interface:
+            self.calls.append((message.get_member(), message.get_args_list()))
+        return self._dbus.lowlevel.HANDLER_RESULT_NOT_YET_HANDLED
+
+    def listen(self, seconds):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not context.iteration(False):
+                time.sleep(0.001)
+
+    def close(self):
+        self.bus.close()

@@ -15,19 +15,15 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 from unittest import mock
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'gnome-e2e'))
-sys.path.insert(0, os.path.join(HERE, '..', 'gnome'))
-import kde_session as ks  # noqa: E402
-from gnome_session import Observer  # noqa: E402
-from program_in_gnome import LATE_MS, Program, centre, control, event_file, idle, normalised_centre  # noqa: E402
+import kde_program as kp
+import kde_session as ks
+from kde_program import KDE, Program, control, idle
+from program_in_gnome import LATE_MS  # on the path kde_program sets
 
-KDE = {'XDG_CURRENT_DESKTOP': 'KDE'}
 # How soon a program told to end (its window closed, SIGTERM) must be gone; it took 0.2 s here.
 END_S = 3
 NOTICE = ("tappadoo: KWin does not let Tappadoo make clicks (the compositor does not offer "
@@ -36,79 +32,7 @@ NOTICE = ("tappadoo: KWin does not let Tappadoo make clicks (the compositor does
           "only on X11 windows.")
 
 
-def settle(observer, clicker, spot):
-    """Clicks until the window reports the press: right after a window shows, KWin may still take one."""
-    for _ in range(10):
-        clicker.click(*spot)
-        if observer.wait_for(lambda e: e['kind'] == 'release' and (e['x'], e['y']) == spot, 2):
-            observer.events.clear()
-            return True
-    return False
-
-
-class ProgramInKdeTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        ks.use_session()
-        cls.entry = ks.PackagedEntry(os.environ['TAPPADOO_DESKTOP_ENTRY'], os.environ['TAPPADOO_PROGRAM'])
-        cls.clicker = ks.Clicker()
-        cls.observer = Observer()
-        if not settle(cls.observer, cls.clicker, (640, 100)):
-            raise RuntimeError('the observer window gets no clicks')
-        cls.width, cls.height = cls.observer.size
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.observer.stop()
-        cls.clicker.stop()
-        cls.entry.remove()
-
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.program = None
-        # Out of the way of the program's windows, which open centred.
-        self.clicker.move(self.width - 1, self.height - 1)
-        self.observer.collect()
-        self.observer.events.clear()
-
-    def tearDown(self):
-        if self.program:
-            self.program.stop()
-            said = self.program.stderr()
-            if said:
-                print(f'\n[tappadoo stderr]\n{said}', file=sys.stderr)
-        self.folder.cleanup()
-
-    def write_file(self, name, events):
-        path = os.path.join(self.folder.name, name)
-        with open(path, 'wb') as f:
-            f.write(event_file(events))
-        return path
-
-    def clicks_file(self, name, clicks, end_ms):
-        """(button, x, y, ms) clicks on the observer's pixels, then the end marker."""
-        events = [(0 if b == 1 else 1, normalised_centre(x, self.width), normalised_centre(y, self.height),
-                   ms * 10_000) for b, x, y, ms in clicks]
-        return self.write_file(name, events + [(2, 0, 0, end_ms * 10_000)])
-
-    def click_control(self, name, ui=None):
-        """Clicks one of the program's controls with the tests' own mouse. KWin keeps an active full-screen
-        window (the observer, once clicked) above the program's keep-above windows, so the program's window is
-        activated first, as a person would bring it up."""
-        ui = ui or self.program.snapshot()
-        c = control(ui, name)
-        self.assertIsNotNone(c, name)
-        ks.activate_windows_of(self.program.process.pid)
-        self.clicker.click(*centre(c['rect']))
-
-    def press_until(self, name, predicate):
-        for _ in range(3):
-            self.click_control(name)
-            shown = self.program.wait_for(predicate, 4)
-            if shown is not None:
-                return shown
-        self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
-
+class ProgramPlaysInKdeTest(kp.ProgramInKde):
     def test_plays_each_click_on_its_pixel_at_its_moment(self):
         # Around the program's windows, which open centred; the first a second after the start, when they have
         # been mapped.
