@@ -14,11 +14,14 @@ SERVICE_CACHE_WAIT_S = 1.6
 
 
 def session_folder():
-    """The calling CTest run's session, or the one TAPPADOO_KDE_SESSION_DIR names (runs by hand)."""
+    """The calling CTest run's session named TAPPADOO_KDE_SESSION_NAME (none: the unnamed one), or the one
+    TAPPADOO_KDE_SESSION_DIR names (runs by hand)."""
     named = os.environ.get('TAPPADOO_KDE_SESSION_DIR')
     if named:
         return named
-    return os.path.join(os.environ.get('TMPDIR') or '/tmp', 'tappadoo-kde-sessions', f'ctest-{os.getppid()}')
+    name = os.environ.get('TAPPADOO_KDE_SESSION_NAME')
+    return os.path.join(os.environ.get('TMPDIR') or '/tmp', 'tappadoo-kde-sessions',
+                        f'ctest-{os.getppid()}' + (f'-{name}' if name else ''))
 
 
 def use_session():
