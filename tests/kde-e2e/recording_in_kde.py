@@ -79,8 +79,10 @@ class ProgramRecordsInKdeTest(kp.ProgramInKde):
                             'the window under the clicks did not get them')
         finally:
             observer.stop()
-        # The observer has gone: these land on the bare desktop.
-        on_desktop = [(1, 0, 0), (3, self.width - 20, self.height - 30), (1, self.width - 1, 5)]
+        # The observer has gone: these land on the bare desktop. Not in its top-left corner, KWin's hot corner:
+        # there KWin pushes the pointer back to 1,1 and may take the click for its overview.
+        on_desktop = [(1, 0, 400), (3, self.width - 20, self.height - 30), (1, self.width - 1, 5),
+                      (3, 0, self.height - 1)]
         for button, x, y in on_desktop:
             self.clicker.click(x, y, button)
         # On the program's own progress window, then its Stop: neither is a row.
