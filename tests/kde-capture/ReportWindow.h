@@ -1,0 +1,39 @@
+#pragma once
+// A notify window that keeps the hook's reports.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace tappadoo::kde::test {
+
+struct Report {
+    MessageId message;
+    std::intptr_t x;
+    std::intptr_t y;
+};
+
+class ReportWindow final : public IWindow {
+public:
+    void Show() override {}
+    void Hide() override {}
+    bool IsVisible() const override { return false; }
+    ScreenRect GetWindowRect() const override { return {}; }
+    void SetCaption(const std::wstring&) override {}
+    void SetTopmost() override {}
+    void SetAppIcon() override {}
+    // The hook posts on the UI thread, the test's own.
+    void PostToWindow(MessageId message, WParam wParam, LParam lParam) override {
+        reports.push_back({message, static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(lParam)});
+    }
+    void EnableControl(int, bool) override {}
+    void SetControlText(int, const std::wstring&) override {}
+    std::wstring GetControlText(int) const override { return {}; }
+    bool IsControlChecked(int) const override { return false; }
+    IListView& GetListView(int) override { std::abort(); }  // the hook never asks for one
+
+    std::vector<Report> reports;
+};
+
+}  // namespace tappadoo::kde::test
