@@ -73,7 +73,7 @@ std::vector<Report> ExpectedReports(const std::vector<ButtonEvent>& made, const 
     for (const ButtonEvent& event : made) {
         if (event.press) {
             expected.push_back({event.button == 1 ? WM_HOOK_LCLICK : WM_HOOK_RCLICK, event.x - primary.x(),
-                                event.y - primary.y()});
+                                event.y - primary.y(), event.monotonicUs});
         }
     }
     return expected;

@@ -1,5 +1,7 @@
 #pragma once
 // A notify window that keeps the hook's reports.
+#include <time.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +14,7 @@ struct Report {
     MessageId message;
     std::intptr_t x;
     std::intptr_t y;
+    long long monotonicUs;  // CLOCK_MONOTONIC when it was posted
 };
 
 class ReportWindow final : public IWindow {
@@ -25,7 +28,10 @@ public:
     void SetAppIcon() override {}
     // The hook posts on the UI thread, the test's own.
     void PostToWindow(MessageId message, WParam wParam, LParam lParam) override {
-        reports.push_back({message, static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(lParam)});
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        reports.push_back({message, static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(lParam),
+                           static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000});
     }
     void EnableControl(int, bool) override {}
     void SetControlText(int, const std::wstring&) override {}

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <functional>
 
@@ -204,20 +205,21 @@ bool RemoveEffect() {
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {
     QDeadlineTimer deadline(ms);
+    // Sleeps between events, as the program's UI thread does (a busy loop would take a core from KWin);
+    // the timer only makes sure the deadline is looked at.
+    QTimer wake;
+    wake.start(10);
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
 void ProcessEventsFor(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    ProcessEventsUntil([] { return false; }, ms);
 }
 
 }  // namespace tappadoo::kde::test
