@@ -169,6 +169,12 @@ struct HelperWindow::Connection {
             *error = "the Wayland connection failed";
             return false;
         }
+        // Answers given while the round trips above dispatched (pong, acknowledged configure) are still
+        // queued here; KWin takes a window that does not answer for hung and delays its moves.
+        if (wl_display_flush(display) < 0) {
+            *error = "the Wayland connection failed";
+            return false;
+        }
         notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [this] { Service(); });
         return true;

@@ -26,7 +26,6 @@ constexpr char kEffectsPath[] = "/Effects";
 constexpr char kEffectsInterface[] = "org.kde.kwin.Effects";
 constexpr char kScriptingPath[] = "/Scripting";
 constexpr char kScriptingInterface[] = "org.kde.kwin.Scripting";
-constexpr char kScriptInterface[] = "org.kde.kwin.Script";
 constexpr char kScriptPrefix[] = "tappadoo_capture_";
 
 QDBusMessage Call(const QDBusConnection& bus, const char* path, const char* interface, const char* method,
@@ -149,13 +148,10 @@ bool KWinParts::LoadScript(long long pid, std::string* error) {
         return false;
     }
     m_scriptName = name;
-    // KWin 6 puts a loaded script below /Scripting, KWin 5 at the top.
-    const QByteArray modern = "/Scripting/Script" + QByteArray::number(id);
-    QDBusMessage ran = Call(m_bus, modern.constData(), kScriptInterface, "run");
-    if (ran.type() != QDBusMessage::ReplyMessage) {
-        const QByteArray older = "/" + QByteArray::number(id);
-        ran = Call(m_bus, older.constData(), kScriptInterface, "run");
-    }
+    // Not the run method of the script's own object: KWin numbers a script by how many are loaded, so after
+    // an unload a new script can share its number, and its object path, with one loaded earlier. Starting
+    // the scripting runs every loaded script that is not running yet, this one among them.
+    const QDBusMessage ran = Call(m_bus, kScriptingPath, kScriptingInterface, "start");
     return !Failed(ran, error, "KWin did not run the script");
 }
 
