@@ -10,6 +10,8 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <memory>
 #include <string>
@@ -206,6 +208,79 @@ TEST_F(KdeCaptureTest, FastClicksAreAllReportedInOrder) {
     ExpectSameReports(expected, m_window.reports);
 }
 
+// The helper window as KWin has it: "caption|minimized|skipTaskbar|skipPager|skipSwitcher|x|y|width|height".
+QStringList HelperWindows(QDBusConnection& bus) {
+    const std::optional<QString> answer = RunKWinScript(bus, QStringLiteral(R"(
+        var all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
+        var lines = [];
+        for (var i = 0; i < all.length; ++i) {
+            var w = all[i];
+            var g = w.frameGeometry;
+            if (w.caption.indexOf("%1") === 0) {
+                lines.push([w.caption, w.minimized, w.skipTaskbar, w.skipPager, w.skipSwitcher,
+                            Math.round(g.x), Math.round(g.y), Math.round(g.width), Math.round(g.height)].join("|"));
+            }
+        }
+        reply(lines.join("\n"));)")
+                                                                 .arg(QLatin1String(kHelperCaptionPrefix)));
+    return answer ? answer->split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  : QStringList{QStringLiteral("no answer")};
+}
+
+// Whether "x|y|width|height" at `field` of a helper's line lies wholly outside the output.
+bool OffTheOutput(const QStringList& fields, int field) {
+    const QRect frame(fields[field].toInt(), fields[field + 1].toInt(), fields[field + 2].toInt(),
+                      fields[field + 3].toInt());
+    return !frame.intersects(kWholeOutput);
+}
+
+TEST_F(KdeCaptureTest, TheHelperWindowStaysHiddenAndOffTheScreensAlsoWhenKWinPutsItBack) {
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    const QString caption = QString::fromLatin1(kHelperCaptionPrefix) + QString::number(getpid());
+    // KWin runs the program's script a moment after loading it.
+    QStringList windows;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        windows = HelperWindows(m_bus);
+        return windows.size() == 1 &&
+               windows.front().split(QLatin1Char('|')).value(1) == QLatin1String("true");
+    })) << windows.join(QLatin1Char('\n')).toStdString();
+    QStringList fields = windows.front().split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 9) << windows.front().toStdString();
+    EXPECT_EQ(fields[0], caption);
+    // Minimised, and left out of the task bar, the pager and the window switcher.
+    EXPECT_EQ(fields.mid(1, 4).join(QLatin1Char('|')).toStdString(), "true|true|true|true");
+    EXPECT_TRUE(OffTheOutput(fields, 5)) << windows.front().toStdString();
+
+    // As KWin does when outputs change: the window is placed back on the screen.
+    ASSERT_TRUE(RunKWinScript(m_bus, QStringLiteral(R"(
+        var all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
+        for (var i = 0; i < all.length; ++i) {
+            if (all[i].caption === "%1") {
+                all[i].frameGeometry = {x: 100, y: 100, width: all[i].frameGeometry.width,
+                                        height: all[i].frameGeometry.height};
+            }
+        }
+        reply("moved");)")
+                                         .arg(caption)));
+    windows = HelperWindows(m_bus);
+    ASSERT_EQ(windows.size(), 1);
+    fields = windows.front().split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 9);
+    EXPECT_TRUE(OffTheOutput(fields, 5)) << "not out of sight again: " << windows.front().toStdString();
+
+    // And it still relays.
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    const std::vector<ButtonEvent> made =
+        clicker.Run(Commands({{101, 101, false}, {640, 400, true}}, 20, 20));
+    WaitForReports(m_window, 2);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+
+    hook->HookStop();
+    EXPECT_TRUE(HelperWindows(m_bus).isEmpty()) << "the helper window stays after the stop";
+}
+
 TEST_F(KdeCaptureTest, StopUnloadsKWinsPartsAndReportsNothingMore) {
     auto hook = MakeHook();
     ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
@@ -283,6 +358,18 @@ TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
         << child.readAllStandardError().toStdString();
     const QStringList leftBehind = ScriptsInRuntimeFolder();
     ASSERT_EQ(leftBehind.size(), 1);
+    {
+        // It records: what it leaves behind was live.
+        Clicker clicker;
+        ASSERT_EQ(clicker.Error(), "");
+        ASSERT_EQ(clicker.Run(Commands({{77, 88, true}}, 20, 20)).size(), 2U);
+        QByteArray said;
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            child.waitForReadyRead(10);
+            said += child.readAll();
+            return said.contains("report right 77 88\n");
+        })) << said.toStdString();
+    }
     const long long childPid = child.processId();
     kill(static_cast<pid_t>(childPid), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(5000));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/Window.h"
@@ -19,6 +20,10 @@ struct Report {
 
 class ReportWindow final : public IWindow {
 public:
+    ReportWindow() = default;
+    // `onReport` is told of each report as it comes.
+    explicit ReportWindow(std::function<void(const Report&)> onReport) : m_onReport(std::move(onReport)) {}
+
     void Show() override {}
     void Hide() override {}
     bool IsVisible() const override { return false; }
@@ -32,6 +37,9 @@ public:
         clock_gettime(CLOCK_MONOTONIC, &now);
         reports.push_back({message, static_cast<std::intptr_t>(wParam), static_cast<std::intptr_t>(lParam),
                            static_cast<long long>(now.tv_sec) * 1000000LL + now.tv_nsec / 1000});
+        if (m_onReport) {
+            m_onReport(reports.back());
+        }
     }
     void EnableControl(int, bool) override {}
     void SetControlText(int, const std::wstring&) override {}
@@ -40,6 +48,9 @@ public:
     IListView& GetListView(int) override { std::abort(); }  // the hook never asks for one
 
     std::vector<Report> reports;
+
+private:
+    std::function<void(const Report&)> m_onReport;
 };
 
 }  // namespace tappadoo::kde::test

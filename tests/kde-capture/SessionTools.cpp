@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -192,6 +194,66 @@ QStringList ScriptsInRuntimeFolder() {
         names << file.chopped(3);
     }
     return names;
+}
+
+namespace {
+
+// Takes the one answer of a test script.
+class ScriptAnswer final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        if (!message.arguments().isEmpty()) {
+            answer = message.arguments().constFirst().toString();
+        }
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    std::optional<QString> answer;
+};
+
+}  // namespace
+
+std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code) {
+    static int runs = 0;
+    const QString name =
+        QStringLiteral("tappadoo_test_script_%1_%2").arg(QCoreApplication::applicationPid()).arg(++runs);
+    const QString path = QStringLiteral("/org/tappadoo/test/") + name;
+    ScriptAnswer answer;
+    if (!bus.registerVirtualObject(path, &answer, QDBusConnection::SingleNode)) {
+        return std::nullopt;
+    }
+    QTemporaryDir folder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                         QStringLiteral("/tappadoo-test-XXXXXX"));
+    QFile file(folder.filePath(name + QStringLiteral(".js")));
+    const QString script =
+        QStringLiteral(
+            "function reply(text) { callDBus(\"%1\", \"%2\", \"org.tappadoo.Test\", \"Answer\", "
+            "String(text)); }\n")
+            .arg(bus.baseService(), path) +
+        code;
+    std::optional<QString> result;
+    if (folder.isValid() && file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0) {
+        file.close();
+        QDBusMessage load = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("loadScript"));
+        load << file.fileName() << name;
+        bus.call(load, QDBus::Block, 5000);
+        bus.call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                           QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")),
+            QDBus::Block, 5000);
+        if (ProcessEventsUntil([&] { return answer.answer.has_value(); })) {
+            result = answer.answer;
+        }
+        QDBusMessage unload = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
+        unload << name;
+        bus.call(unload, QDBus::Block, 5000);
+    }
+    bus.unregisterObject(path);
+    return result;
 }
 
 bool InstallEffect() {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,9 @@ private:
 // KWin's answers over the session bus.
 bool EffectLoaded(const QDBusConnection& bus);
 bool ScriptLoaded(const QDBusConnection& bus, const QString& name);
+// Runs `code` as a KWin script of its own; the script hands its answer back with reply(text). Empty when no
+// answer came.
+std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code);
 // The program's scripts in its runtime folder, by KWin name.
 QStringList ScriptsInRuntimeFolder();
 
