@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# A headless KDE Plasma Wayland compositor for tests: KWin 5.27 with a virtual output, XWayland for X11
+# clients and its own session bus. Everything runs in a private mount namespace with home, XDG folders and
+# runtime folder inside the session folder, and is started and stopped by process id.
+#
+#   session.sh start [OPTIONS] [DIR]        start a session in DIR and wait until KWin and XWayland answer
+#   session.sh grant EXE [--name NAME] [DIR]  let EXE use KWin's fake-input protocol in a running session
+#                                             (in force when it returns, 1.6 s later)
+#   session.sh stop [--name NAME] [DIR]     end everything the session started and delete DIR
+#   session.sh env [--name NAME] [DIR]      print the session's environment as shell assignments
+#   session.sh reap                       stop the CTest sessions whose CTest run has ended
+#
+# Options of start:
+#   --grant EXE   (repeatable) let EXE use KWin's fake-input protocol
+#   --size WxH    the virtual output (default 1280x800)
+#   --name NAME   a second session of the same CTest run, beside the unnamed one
+#
+# KWin offers org_kde_kwin_fake_input only to a program whose exact executable a desktop entry names with
+# X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input; granting writes such an entry into the session's
+# applications folder and rebuilds KDE's service cache, which KWin looks the entry up in.
+#
+# Without DIR the session belongs to the calling CTest run (its parent process): the fixture's setup, its tests
+# and its cleanup all find $TMPDIR/tappadoo-kde-sessions/ctest-<id>[-NAME]. By hand:
+#   bash scripts/kde/session.sh start --grant build/default/tests/kde/fake_input_clicker /tmp/k
+#   eval "$(bash scripts/kde/session.sh env /tmp/k)"; ...; bash scripts/kde/session.sh stop /tmp/k
+# Runs as root (a private mount namespace needs it), as CI does.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+sessions_root=${TMPDIR:-/tmp}/tappadoo-kde-sessions
+
+# shellcheck source=../lib/xvfb.sh
+source "$here/../lib/xvfb.sh"  # running
+# shellcheck source=../lib/ctest-sessions.sh
+source "$here/../lib/ctest-sessions.sh"
+
+session_environment() {  # dir: the folders and bus every program of the session sees
+    local dir=$1
+    cat <<ENV
+export HOME=$dir/home
+export XDG_CONFIG_HOME=$dir/home/.config
+export XDG_DATA_HOME=$dir/home/.local/share
+export XDG_CACHE_HOME=$dir/home/.cache
+export XDG_STATE_HOME=$dir/home/.local/state
+export XDG_RUNTIME_DIR=$dir/run
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
+export XDG_SESSION_TYPE=wayland
+export XDG_CURRENT_DESKTOP=KDE
+export KDE_FULL_SESSION=true
+export KDE_SESSION_VERSION=5
+ENV
+}
+
+grant() {  # dir exe: a desktop entry naming exe's canonical path, then the service cache rebuilt
+    local dir=$1 exe canonical entry
+    exe=$2
+    if [ ! -f "$exe" ] || [ ! -x "$exe" ]; then
+        echo "session.sh: $exe is not an executable file" >&2
+        return 1
+    fi
+    canonical=$(readlink -f "$exe")
+    case $canonical in
+        *[[:space:]]* | *[\"\'\\\$\`%]*)
+            # A desktop entry's Exec would need quoting that KWin's comparison might not undo.
+            echo "session.sh: cannot grant $canonical: its path holds spaces or quoting characters" >&2
+            return 1
+            ;;
+    esac
+    mkdir -p "$dir/home/.local/share/applications"
+    entry=$dir/home/.local/share/applications/tappadoo-test-$(printf '%s' "$canonical" | md5sum | cut -c1-16).desktop
+    cat >"$entry" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=$(basename "$canonical") (test)
+Exec=$canonical
+NoDisplay=true
+X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
+ENTRY
+    rebuild_service_cache "$dir"
+}
+
+rebuild_service_cache() {  # dir
+    local dir=$1
+    if ! (eval "$(session_environment "$dir")" && kbuildsycoca5) >>"$dir/kbuildsycoca.log" 2>&1; then
+        echo "session.sh: kbuildsycoca5 failed; see $dir/kbuildsycoca.log" >&2
+        return 1
+    fi
+}
+
+kwin_answers() {  # dir
+    DBUS_SESSION_BUS_ADDRESS=unix:path=$1/run/bus timeout 5 gdbus call --session --dest org.kde.KWin \
+        --object-path /KWin --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+
+xwayland_ready() {  # dir: KWin started the noting program, which it does once XWayland is up
+    local dir=$1 display
+    [ -f "$dir/xwayland" ] || return 1
+    display=$(head -n 1 "$dir/xwayland")
+    [ -n "$display" ] && [ -f "/tmp/.X${display#:}-lock" ]
+}
+
+start() {
+    local dir="" name="" size=1280x800 width height exe started
+    local grants=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --grant) grants+=("${2:?--grant needs a program}"); shift ;;
+            --size) size=${2:?--size needs WxH}; shift ;;
+            --name) name=${2:?--name needs a name}; shift ;;
+            -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
+            *) dir=$1 ;;
+        esac
+        shift
+    done
+    if ! [[ $size =~ ^([1-9][0-9]*)x([1-9][0-9]*)$ ]]; then
+        echo "session.sh: --size wants WIDTHxHEIGHT, not $size" >&2
+        return 2
+    fi
+    width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+    dir=$(session_dir "$name" "$dir")
+    if [ -f "$dir/env" ]; then
+        echo "session.sh: $dir already holds a session; stop it first" >&2
+        return 1
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "session.sh: runs as root only (the session's X sockets live in a private mount namespace)" >&2
+        return 1
+    fi
+    started=$(date +%s%N)
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    mkdir -p "$dir/home/.config" "$dir/home/.local/share/applications" "$dir/home/.local/state" \
+        "$dir/home/.cache" "$dir/run"
+    chmod 700 "$dir/run"
+    echo $$ >"$dir/owner"
+    # The installed kwin_wayland carries a file capability, which this sandbox refuses to execute; a plain copy
+    # has none.
+    cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
+    # KWin reads the service cache when a client binds; it is built before KWin starts so the first client
+    # finds its entry.
+    for exe in "${grants[@]}"; do
+        grant "$dir" "$exe" || { rm -rf "$dir"; return 1; }
+    done
+    [ ${#grants[@]} -gt 0 ] || rebuild_service_cache "$dir" || { rm -rf "$dir"; return 1; }
+
+    setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$width" "$height" </dev/null >"$dir/session.log" 2>&1 &
+    echo $! >"$dir/namespace.pid"
+    local ready=0
+    for _ in $(seq 600); do
+        running "$(cat "$dir/namespace.pid")" || break
+        if [ -f "$dir/kwin.pid" ] && xwayland_ready "$dir" && kwin_answers "$dir"; then
+            ready=1
+            break
+        fi
+        sleep 0.05
+    done
+    if [ "$ready" -eq 0 ]; then
+        echo "session.sh: KWin did not start; see $dir/kwin.log and $dir/session.log" >&2
+        tail -n 20 "$dir/kwin.log" "$dir/session.log" >&2 2>/dev/null || true
+        stop "$dir" keep
+        return 1
+    fi
+
+    local display authority
+    display=$(sed -n 1p "$dir/xwayland")
+    authority=$(sed -n 2p "$dir/xwayland")
+    {
+        echo "export TAPPADOO_KDE_SESSION=$dir"
+        echo "export KWIN_PID=$(cat "$dir/kwin.pid")"
+        session_environment "$dir"
+        echo "export WAYLAND_DISPLAY=wayland-tappadoo"
+        echo "export DISPLAY=$display"
+        if [ -n "$authority" ]; then
+            echo "export XAUTHORITY=$authority"
+        else
+            echo "unset XAUTHORITY"
+        fi
+    } >"$dir/env"
+    echo "session.sh: KWin session (Wayland, X11 display $display) in $dir, up in $((($(date +%s%N) - started) / 1000000)) ms"
+}
+
+stop_pid() {  # pidfile: ends that process and waits until it is gone
+    local file=$1 pid
+    [ -f "$file" ] || return 0
+    pid=$(cat "$file")
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        running "$pid" || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+# XWayland's lock file names KWin's process id (KWin takes the display); it stays when KWin does not end
+# cleanly.
+remove_x_locks() {  # kwin pid
+    local pid=$1 lock
+    [ -n "$pid" ] || return 0
+    for lock in /tmp/.X*-lock; do
+        [ -f "$lock" ] || continue
+        if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$pid" ] && ! running "$pid"; then
+            rm -f "$lock"
+        fi
+    done
+}
+
+stop() {  # dir [keep]
+    local dir=$1 keep=${2:-} kwin_pid=""
+    [ -d "$dir" ] || return 0
+    [ -f "$dir/kwin.pid" ] && kwin_pid=$(cat "$dir/kwin.pid")
+    stop_pid "$dir/kwin.pid"
+    stop_pid "$dir/dbus.pid"
+    stop_pid "$dir/namespace.pid"
+    remove_x_locks "$kwin_pid"
+    if [ -z "$keep" ]; then
+        rm -rf "$dir"
+    else
+        rm -f "$dir/env"
+    fi
+}
+
+grant_command() {  # EXE [--name NAME] [DIR]
+    local exe=${1:?grant needs a program}
+    shift
+    local dir
+    dir=$(named_dir "$@")
+    if [ ! -f "$dir/env" ]; then
+        echo "session.sh: no session in $dir" >&2
+        return 1
+    fi
+    grant "$dir" "$exe"
+    # A running KWin looks at its service cache again only 1.5 s after its last look (KDE's service cache
+    # checks the file no more often): past that, the grant is in force when this returns.
+    sleep 1.6
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case $command in
+    start)
+        reap
+        start "$@"
+        ;;
+    grant) grant_command "$@" ;;
+    stop) stop "$(named_dir "$@")" ;;
+    env)
+        dir=$(named_dir "$@")
+        if [ ! -f "$dir/env" ]; then
+            echo "session.sh: no session in $dir" >&2
+            exit 1
+        fi
+        cat "$dir/env"
+        ;;
+    reap) reap ;;
+    *)
+        echo "usage: session.sh start [--grant EXE]... [--size WxH] [--name NAME] [DIR]" >&2
+        echo "       session.sh grant EXE [--name NAME] [DIR]" >&2
+        echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
+        exit 2
+        ;;
+esac
