@@ -91,10 +91,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!tappadoo::kde::test::InstallEffect() ||
-        bus.interface()->registerService(QString::fromLatin1(tappadoo::kde::kCaptureService)).value() !=
-            QDBusConnectionInterface::ServiceRegistered) {
-        std::fprintf(stderr, "kde_capture_delay: cannot install the effect or own the program's bus name\n");
+    if (bus.interface()->registerService(QString::fromLatin1(tappadoo::kde::kCaptureService)).value() !=
+        QDBusConnectionInterface::ServiceRegistered) {
+        std::fprintf(stderr, "kde_capture_delay: cannot own the program's bus name\n");
         return 1;
     }
     tappadoo::kde::KdeClickHook hook(bus, [] { return QRect(0, 0, 1280, 800); });

@@ -117,7 +117,6 @@ public:
 class KdeCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(InstallEffect()) << "cannot install the built effect into the session's data folder";
         m_bus = NewConnection();
         ASSERT_TRUE(m_bus.isConnected());
         ASSERT_TRUE(Claim(m_bus)) << "another process owns " << kCaptureService;
@@ -405,23 +404,24 @@ TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
     ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
 }
 
+// In a session whose KWin started without the effect where it looks for effects.
 TEST_F(KdeCaptureTest, WithoutTheEffectStartFailsWithTheReason) {
-    ASSERT_EQ(ProbeKWinCapture(m_bus), "");
-    ASSERT_TRUE(RemoveEffect());
     const std::string reason = ProbeKWinCapture(m_bus);
-    EXPECT_NE(reason.find(kEffectId), std::string::npos) << reason;
+    EXPECT_NE(reason.find(std::string("KWin does not know Tappadoo's effect ") + kEffectId),
+              std::string::npos)
+        << reason;
     auto hook = MakeHook();
     EXPECT_EQ(hook->HookStart(m_window, 0), 0);
     ASSERT_EQ(m_said.lines.size(), 1U);
-    EXPECT_NE(m_said.lines.front().find("tappadoo: KWin cannot record clicks"), std::string::npos)
+    EXPECT_EQ(m_said.lines.front().rfind("tappadoo: KWin cannot record clicks for Tappadoo: ", 0), 0U)
         << m_said.lines.front();
-    EXPECT_NE(m_said.lines.front().find(kEffectId), std::string::npos) << m_said.lines.front();
+    EXPECT_NE(m_said.lines.front().find(reason), std::string::npos) << m_said.lines.front();
+    // Nothing is left behind: no script, no effect, no helper window.
     EXPECT_FALSE(EffectLoaded(m_bus));
     EXPECT_TRUE(ScriptsInRuntimeFolder().isEmpty());
+    EXPECT_TRUE(HelperWindows(m_bus).isEmpty());
     // Stopping what never started is harmless.
     hook->HookStop();
-    EXPECT_TRUE(InstallEffect());
-    EXPECT_EQ(ProbeKWinCapture(m_bus), "");
 }
 
 }  // namespace

@@ -103,27 +103,6 @@ bool Answer(const QDBusConnection& bus, const char* path, const char* interface,
            reply.arguments().constFirst().toBool();
 }
 
-QString EffectTarget() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/kwin/effects/") + QString::fromLatin1(kEffectId);
-}
-
-bool CopyFolder(const QString& from, const QString& to) {
-    QDir source(from);
-    if (!source.exists() || !QDir().mkpath(to)) {
-        return false;
-    }
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !CopyFolder(entry.filePath(), target)
-                          : (QFile::exists(target) && !QFile::remove(target)) ||
-                                !QFile::copy(entry.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 Clicker::Clicker() {
@@ -254,15 +233,6 @@ std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code) 
     }
     bus.unregisterObject(path);
     return result;
-}
-
-bool InstallEffect() {
-    return CopyFolder(QStringLiteral(TAPPADOO_BUILT_EFFECT), EffectTarget());
-}
-
-bool RemoveEffect() {
-    QDir target(EffectTarget());
-    return !target.exists() || target.removeRecursively();
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the capture tests use of the running KWin session: the independent clicker and the Wayland observer
-// as child processes (started and ended by their own process handles), KWin's answers about loaded parts, and
-// the effect installed into or removed from the session's own data folder.
+// as child processes (started and ended by their own process handles), KWin's answers about loaded parts and
+// scripts of the tests' own.
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -68,10 +68,6 @@ bool ScriptLoaded(const QDBusConnection& bus, const QString& name);
 std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code);
 // The program's scripts in its runtime folder, by KWin name.
 QStringList ScriptsInRuntimeFolder();
-
-// The built effect copied into (or removed from) the session's XDG_DATA_HOME, where KWin looks for effects.
-bool InstallEffect();
-bool RemoveEffect();
 
 // Runs the UI thread's events until `done` or `ms` milliseconds have passed; returns done().
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms = 5000);

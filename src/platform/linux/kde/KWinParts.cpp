@@ -73,8 +73,10 @@ std::string ProbeKWinCapture(const QDBusConnection& bus) {
             ? QStringList()
             : qvariant_cast<QDBusVariant>(effects.arguments().constFirst()).variant().toStringList();
     if (!known.contains(effect)) {
+        // KWin 5.27 lists the effects it can load once, when it starts.
         return "KWin does not know Tappadoo's effect " + effect.toStdString() +
-               " (not installed below kwin/effects/ in a folder of XDG_DATA_DIRS)";
+               " (KWin looks for effects in kwin/effects/ of the data folders when it starts: one installed "
+               "later is known after logging in again)";
     }
     if (!FirstBool(Call(bus, kEffectsPath, kEffectsInterface, "isEffectSupported", {effect}))) {
         return "KWin does not run Tappadoo's effect " + effect.toStdString() +
