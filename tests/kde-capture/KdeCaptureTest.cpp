@@ -280,6 +280,41 @@ TEST_F(KdeCaptureTest, TheHelperWindowStaysHiddenAndOffTheScreensAlsoWhenKWinPut
     EXPECT_TRUE(HelperWindows(m_bus).isEmpty()) << "the helper window stays after the stop";
 }
 
+// Starts capturing with a clicker that is already warmed up, and clicks once `delayMs` after the start.
+void ExpectPressAfterStart(std::unique_ptr<KdeClickHook> hook, SaidLines& said, const Click& click,
+                           int delayMs) {
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    ReportWindow window;
+    ASSERT_NE(hook->HookStart(window, 0), 0) << (said.lines.empty() ? "" : said.lines.back());
+    const std::vector<ButtonEvent> made =
+        clicker.Run({QStringLiteral("wait %1").arg(delayMs), Command(click, 20)});
+    WaitForReports(window, 1);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), window.reports);
+}
+
+TEST_F(KdeCaptureTest, APressRightAfterTheStartIsReported) {
+    // KWin reads a script's file on a worker thread; the start waits until the script has run.
+    for (int round = 0; round < 3; ++round) {
+        ExpectPressAfterStart(MakeHook(), m_said, {300 + round, 300, round == 1}, 0);
+    }
+}
+
+TEST_F(KdeCaptureTest, TheScriptRunsAlsoWhenKWinGivesItTheNumberOfAnother) {
+    // KWin numbers a loaded script by how many are loaded: with the first of two others unloaded, the
+    // program's script gets the number, and the D-Bus object path, of the second. (Then the start cannot
+    // wait for the script: the press comes a little later.)
+    const QString first = QStringLiteral("tappadoo_test_idle_first_%1").arg(getpid());
+    const QString second = QStringLiteral("tappadoo_test_idle_second_%1").arg(getpid());
+    ASSERT_TRUE(LoadIdleKWinScript(m_bus, first));
+    ASSERT_TRUE(LoadIdleKWinScript(m_bus, second));
+    ASSERT_TRUE(UnloadKWinScript(m_bus, first));
+    for (int round = 0; round < 2; ++round) {
+        ExpectPressAfterStart(MakeHook(), m_said, {400 + round, 300, round == 1}, 100);
+    }
+    EXPECT_TRUE(UnloadKWinScript(m_bus, second));
+}
+
 TEST_F(KdeCaptureTest, StopUnloadsKWinsPartsAndReportsNothingMore) {
     auto hook = MakeHook();
     ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());

@@ -192,6 +192,33 @@ public:
 
 }  // namespace
 
+namespace {
+
+QDBusMessage Scripting(const QDBusConnection& bus, const char* method, const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                       QStringLiteral("org.kde.kwin.Scripting"), QString::fromLatin1(method));
+    call.setArguments(arguments);
+    return bus.call(call, QDBus::Block, 5000);
+}
+
+// Writes `code` into a file of the test's own below the runtime folder, loads it under `name` and starts it.
+bool LoadAndStart(const QDBusConnection& bus, const QString& name, const QString& code) {
+    static QTemporaryDir folder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                                QStringLiteral("/tappadoo-test-XXXXXX"));
+    QFile file(folder.filePath(name + QStringLiteral(".js")));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(code.toUtf8()) <= 0) {
+        return false;
+    }
+    file.close();
+    const QDBusMessage loaded = Scripting(bus, "loadScript", {file.fileName(), name});
+    return loaded.type() == QDBusMessage::ReplyMessage && !loaded.arguments().isEmpty() &&
+           loaded.arguments().constFirst().toInt() >= 0 &&
+           Scripting(bus, "start").type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace
+
 std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code) {
     static int runs = 0;
     const QString name =
@@ -201,9 +228,6 @@ std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code) 
     if (!bus.registerVirtualObject(path, &answer, QDBusConnection::SingleNode)) {
         return std::nullopt;
     }
-    QTemporaryDir folder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                         QStringLiteral("/tappadoo-test-XXXXXX"));
-    QFile file(folder.filePath(name + QStringLiteral(".js")));
     const QString script =
         QStringLiteral(
             "function reply(text) { callDBus(\"%1\", \"%2\", \"org.tappadoo.Test\", \"Answer\", "
@@ -211,28 +235,22 @@ std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code) 
             .arg(bus.baseService(), path) +
         code;
     std::optional<QString> result;
-    if (folder.isValid() && file.open(QIODevice::WriteOnly) && file.write(script.toUtf8()) > 0) {
-        file.close();
-        QDBusMessage load = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("loadScript"));
-        load << file.fileName() << name;
-        bus.call(load, QDBus::Block, 5000);
-        bus.call(
-            QDBusMessage::createMethodCall(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-                                           QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("start")),
-            QDBus::Block, 5000);
-        if (ProcessEventsUntil([&] { return answer.answer.has_value(); })) {
-            result = answer.answer;
-        }
-        QDBusMessage unload = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-            QStringLiteral("org.kde.kwin.Scripting"), QStringLiteral("unloadScript"));
-        unload << name;
-        bus.call(unload, QDBus::Block, 5000);
+    if (LoadAndStart(bus, name, script) && ProcessEventsUntil([&] { return answer.answer.has_value(); })) {
+        result = answer.answer;
     }
+    UnloadKWinScript(bus, name);
     bus.unregisterObject(path);
     return result;
+}
+
+bool LoadIdleKWinScript(const QDBusConnection& bus, const QString& name) {
+    return LoadAndStart(bus, name, QStringLiteral("// Does nothing; only takes a place in KWin's list.\n"));
+}
+
+bool UnloadKWinScript(const QDBusConnection& bus, const QString& name) {
+    const QDBusMessage reply = Scripting(bus, "unloadScript", {name});
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done, int ms) {

@@ -66,6 +66,9 @@ bool ScriptLoaded(const QDBusConnection& bus, const QString& name);
 // Runs `code` as a KWin script of its own; the script hands its answer back with reply(text). Empty when no
 // answer came.
 std::optional<QString> RunKWinScript(QDBusConnection& bus, const QString& code);
+// A script of the tests' own that does nothing, loaded and started under `name`; and unloading one by name.
+bool LoadIdleKWinScript(const QDBusConnection& bus, const QString& name);
+bool UnloadKWinScript(const QDBusConnection& bus, const QString& name);
 // The program's scripts in its runtime folder, by KWin name.
 QStringList ScriptsInRuntimeFolder();
 

@@ -26,6 +26,7 @@ constexpr char kEffectsPath[] = "/Effects";
 constexpr char kEffectsInterface[] = "org.kde.kwin.Effects";
 constexpr char kScriptingPath[] = "/Scripting";
 constexpr char kScriptingInterface[] = "org.kde.kwin.Scripting";
+constexpr char kScriptInterface[] = "org.kde.kwin.Script";
 constexpr char kScriptPrefix[] = "tappadoo_capture_";
 
 QDBusMessage Call(const QDBusConnection& bus, const char* path, const char* interface, const char* method,
@@ -150,11 +151,19 @@ bool KWinParts::LoadScript(long long pid, std::string* error) {
         return false;
     }
     m_scriptName = name;
-    // Not the run method of the script's own object: KWin numbers a script by how many are loaded, so after
-    // an unload a new script can share its number, and its object path, with one loaded earlier. Starting
-    // the scripting runs every loaded script that is not running yet, this one among them.
-    const QDBusMessage ran = Call(m_bus, kScriptingPath, kScriptingInterface, "start");
-    return !Failed(ran, error, "KWin did not run the script");
+    // The run method of the script's own object answers once the script has run, so a press right after the
+    // start is not lost (KWin reads the file on a worker thread). KWin 6 puts the object below /Scripting,
+    // KWin 5 at the top.
+    const QByteArray modern = "/Scripting/Script" + QByteArray::number(id);
+    const QByteArray older = "/" + QByteArray::number(id);
+    if (Call(m_bus, modern.constData(), kScriptInterface, "run").type() != QDBusMessage::ReplyMessage) {
+        Call(m_bus, older.constData(), kScriptInterface, "run");
+    }
+    // But KWin numbers a script by how many are loaded: after an unload a new script can get the number, and
+    // so the object path, of one still loaded, and the call above went to that one. Starting the scripting
+    // runs every loaded script that is not running yet, this one among them (then without the wait).
+    const QDBusMessage started = Call(m_bus, kScriptingPath, kScriptingInterface, "start");
+    return !Failed(started, error, "KWin did not run the script");
 }
 
 bool KWinParts::Load(long long pid, std::string* error) {
