@@ -2,11 +2,9 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -82,8 +80,7 @@ std::string ProbeKWinCapture(const QDBusConnection& bus) {
     if (!FirstBool(Call(bus, kEffectsPath, kEffectsInterface, "isEffectSupported", {effect}))) {
         return "KWin does not run Tappadoo's effect " + effect.toStdString() +
                " here (scripted effects need animations; KWIN_EFFECTS_FORCE_ANIMATIONS=1 allows them with "
-               "software "
-               "rendering)";
+               "software rendering)";
     }
     if (Failed(Call(bus, kScriptingPath, kScriptingInterface, "isScriptLoaded",
                     {QString::fromLatin1(kScriptPrefix)}),

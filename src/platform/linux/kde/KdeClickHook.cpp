@@ -56,8 +56,7 @@ bool KdeClickHook::Start(std::string* error) {
             m_ownerWatch.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_receiver.get(),
             [this](const QString&, const QString&, const QString& owner) { OnKWinOwnerChanged(owner); });
     }
-    // Only KWin's own connection may report presses: a process that takes the name of a script's callee
-    // cannot, and neither can any other client of the bus.
+    // Only KWin's own connection may report presses: no other client of the bus can make clicks up.
     const QString owner = m_bus.interface()->serviceOwner(kwin).value();
     if (owner.isEmpty()) {
         *error = "KWin is not on the session bus";
