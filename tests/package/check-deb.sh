@@ -115,7 +115,11 @@ desktop="$work/extracted/usr/share/applications/tappadoo.desktop"
 if [ -f "$desktop" ]; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects tappadoo.desktop"
     # %f: one local file, handed over whole as one argument.
-    grep -qx 'Exec=tappadoo --open %f' "$desktop" || fail "the desktop entry does not start tappadoo --open %f"
+    grep -qx 'Exec=/usr/bin/tappadoo --open %f' "$desktop" ||
+        fail "the desktop entry does not start /usr/bin/tappadoo --open %f"
+    # KWin offers its fake input only to the program this line and the full path in Exec name.
+    grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$desktop" ||
+        fail "the desktop entry does not ask KWin for its fake input"
     grep -qx 'MimeType=application/x-tappadoo-clicks;' "$desktop" || fail "the desktop entry opens no recordings"
     grep -qx 'Icon=tappadoo' "$desktop" || fail "the desktop entry does not name the tappadoo icon"
     grep -q '^Categories=.*Utility;' "$desktop" || fail "the desktop entry is not in Utility"
@@ -268,9 +272,11 @@ if [ -x "$installed" ]; then
     recording="$work/my recordings/two clicks.me"
     mkdir -p "$(dirname "$recording")"
     printf '0,3430,12166,3000000\r\n2,0,0,7000000\r\n' >"$recording"
-    expected_argv=$(printf '%s\n' tappadoo --open "$recording")
-    if ! env PATH="$root/usr/bin:$PATH" gio launch "$root/usr/share/applications/tappadoo.desktop" "$recording" \
-        >"$work/gio.log" 2>&1; then
+    # The entry names /usr/bin/tappadoo; the package is installed under $root here.
+    sed "s|^Exec=/usr/bin/tappadoo |Exec=$root/usr/bin/tappadoo |" "$root/usr/share/applications/tappadoo.desktop" \
+        >"$work/tappadoo.desktop"
+    expected_argv=$(printf '%s\n' "$root/usr/bin/tappadoo" --open "$recording")
+    if ! gio launch "$work/tappadoo.desktop" "$recording" >"$work/gio.log" 2>&1; then
         fail "gio launch failed:"
         cat "$work/gio.log"
     fi

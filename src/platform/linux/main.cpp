@@ -1,5 +1,6 @@
 // tappadoo for Linux: the Qt front end with the X11 click hook, mouse input and screen, or on GNOME's Wayland
-// session those of the program's GNOME Shell extension, handed to the core.
+// session those of the program's GNOME Shell extension, or on KDE Plasma's Wayland session KWin's own parts
+// and fake input, handed to the core.
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLibraryInfo>
@@ -25,6 +26,8 @@
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
 #include "platform/linux/gnome/GnomeInputPath.h"
+#include "platform/linux/kde-input/FakeInputMouse.h"
+#include "platform/linux/kde-input/FakeInputProbe.h"
 #include "platform/linux/realtime/RealtimePlaybackInput.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
@@ -57,6 +60,25 @@ void Say(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// KWin's fake input on a KDE Wayland session when KWin offers it to this program; otherwise null, with the
+// notice said (playback then goes through XWayland's XTEST).
+std::unique_ptr<tappadoo::kde::FakeInputMouse> OpenKdeMouse() {
+    const tappadoo::kde::FakeInputOffer offer = tappadoo::kde::ProbeFakeInput();
+    if (!offer.offered) {
+        Say(tappadoo::qt::KdeFakeInputNotice(offer.reason));
+        return nullptr;
+    }
+    // XWayland's root window and KWin's global space share their logical pixels.
+    return std::make_unique<tappadoo::kde::FakeInputMouse>(
+        [] {
+            const auto monitor = tappadoo::x11::QueryPrimaryMonitor();
+            return monitor
+                       ? tappadoo::kde::MonitorRect{monitor->x, monitor->y, monitor->width, monitor->height}
+                       : tappadoo::kde::MonitorRect{};
+        },
+        Say);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,10 +95,11 @@ int main(int argc, char** argv) {
         qt::IsWaylandSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
     // GNOME's extension is asked once the application exists (its bus needs it); it says its own notice.
     const bool gnome = wayland && qt::IsGnomeDesktop(std::getenv("XDG_CURRENT_DESKTOP"));
+    const bool kde = wayland && !gnome && qt::IsKdeDesktop(std::getenv("XDG_CURRENT_DESKTOP"));
     if (wayland) {
         // The program's windows stay on XWayland: the own-window filter and the X11 path need them there.
         qputenv("QT_QPA_PLATFORM", "xcb");
-        if (!gnome) {
+        if (!gnome && !kde) {
             Say(qt::WaylandNotice());
         }
     }
@@ -111,7 +134,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<gnome::GnomeInputPath> gnomePath =
         gnome ? gnome::OpenGnomeInputPath(QDBusConnection::sessionBus(), Say) : nullptr;
     IClickHook& clickHook = gnomePath ? static_cast<IClickHook&>(gnomePath->hook) : x11Hook;
-    IMouseInput& clickInput = gnomePath ? static_cast<IMouseInput&>(gnomePath->mouse) : x11Mouse;
+    const std::unique_ptr<kde::FakeInputMouse> kdeMouse = kde ? OpenKdeMouse() : nullptr;
+    IMouseInput& clickInput = gnomePath  ? static_cast<IMouseInput&>(gnomePath->mouse)
+                              : kdeMouse ? static_cast<IMouseInput&>(*kdeMouse)
+                                         : x11Mouse;
     realtime::RealtimePlaybackInput mouse(clickInput);
     IScreen& screen = gnomePath ? static_cast<IScreen&>(gnomePath->screen) : x11Screen;
     // XWayland's root window and the shell's stage share their coordinates, so the program's X11 windows are

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 
+#include <string>
+#include <vector>
+
 #include "fakes/FakePlatform.h"
 #include "fakes/RecordingDialogHandler.h"
 #include "platform/WindowSystem.h"
@@ -27,6 +30,41 @@ TEST(IsWaylandSession, EitherVariableSaysSo) {
         EXPECT_EQ(IsWaylandSession(c.waylandDisplay, c.sessionType), c.wayland)
             << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " "
             << (c.sessionType ? c.sessionType : "(unset)");
+    }
+}
+
+TEST(IsKdeDesktop, KdeIsFoundInTheDesktopList) {
+    const struct {
+        const char* desktop;
+        bool kde;
+    } cases[] = {
+        {"KDE", true},  {"KDE:Plasma", true}, {"ubuntu:KDE", true}, {"GNOME", false},     {"KDE-Neon", false},
+        {"kde", false}, {"", false},          {nullptr, false},     {"GNOME:KDE:", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsKdeDesktop(c.desktop), c.kde) << (c.desktop ? c.desktop : "(not set)");
+    }
+}
+
+TEST(KdeNotices, EachHalfSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
+    const struct {
+        std::string notice;
+        std::vector<std::string> said;
+    } cases[] = {
+        {KdeCaptureNotice("the effect tappadoo_capture is not installed"),
+         {"(the effect tappadoo_capture is not installed)", "records clicks only on X11 windows",
+          "/usr/share/kwin/effects", "scripts/run.sh"}},
+        {KdeFakeInputNotice("org_kde_kwin_fake_input is not offered"),
+         {"(org_kde_kwin_fake_input is not offered)", "plays clicks only on X11 windows",
+          "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input", "/usr/bin/tappadoo", "scripts/run.sh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        EXPECT_EQ(c.notice.rfind("tappadoo: ", 0), 0u);
+        EXPECT_EQ(c.notice.find('\n'), std::string::npos);
+        for (const std::string& part : c.said) {
+            EXPECT_NE(c.notice.find(part), std::string::npos) << part;
+        }
     }
 }
 
