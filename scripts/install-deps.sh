@@ -28,15 +28,18 @@ packages=(
   gnome-shell gjs dbus-daemon pipewire wireplumber xwayland qt6-wayland python3 python3-dbus python3-gi
   libglib2.0-bin
   # KDE Plasma's Wayland session: KWin's fake-input protocol and xdg-shell for the program's own Wayland
-  # connections (wayland-scanner comes with libwayland-dev); a headless kwin_wayland for the tests, with
-  # qdbus and kbuildsycoca5 to load its parts and find the desktop entries that grant fake input
-  libwayland-dev plasma-wayland-protocols wayland-protocols kwin-wayland qdbus-qt5 libkf5service-bin
+  # connections (wayland-scanner comes with libwayland-dev)
+  libwayland-dev plasma-wayland-protocols wayland-protocols
   # packages (scripts/package.sh) and their checks
   nsis zip unzip dpkg-dev file desktop-file-utils
   # the Debian package's checks: lintian, its manual page (man-db), the file type of recordings
   # (shared-mime-info, xdg-utils, and libglib2.0-bin for gio, which xdg-mime asks as GNOME does)
   lintian man-db shared-mime-info xdg-utils libglib2.0-bin
 )
+# A headless kwin_wayland for the tests, with qdbus and kbuildsycoca5 to load its parts and find the desktop
+# entries that grant fake input. Without what they recommend: kwin-wayland recommends the whole Plasma desktop,
+# which the tests neither need nor were measured with.
+bare_packages=(kwin-wayland qdbus-qt5 libkf5service-bin)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -51,18 +54,27 @@ ensure_japanese_locale() {
   fi
 }
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+missing_from() {  # package...: those not installed
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing_from "${packages[@]}")
+mapfile -t missing_bare < <(missing_from "${bare_packages[@]}")
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  echo "== all ${#packages[@]} packages are installed"
+if [ "${#missing[@]}" -eq 0 ] && [ "${#missing_bare[@]}" -eq 0 ]; then
+  echo "== all $((${#packages[@]} + ${#bare_packages[@]})) packages are installed"
 else
-  echo "== installing: ${missing[*]}"
+  echo "== installing: ${missing[*]} ${missing_bare[*]}"
   $sudo apt-get update
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  if [ "${#missing[@]}" -gt 0 ]; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  fi
+  if [ "${#missing_bare[@]}" -gt 0 ]; then
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing_bare[@]}"
+  fi
 fi
 ensure_japanese_locale

@@ -72,6 +72,13 @@ drwxr-xr-x root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/
 -rw-r--r-- root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/extension.js
 -rw-r--r-- root/root ./usr/share/gnome-shell/extensions/tappadoo@tappadoo.org/metadata.json
 drwxr-xr-x root/root ./usr/share/icons/
+drwxr-xr-x root/root ./usr/share/kwin/
+drwxr-xr-x root/root ./usr/share/kwin/effects/
+drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/
+drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/contents/
+drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/contents/code/
+-rw-r--r-- root/root ./usr/share/kwin/effects/tappadoo_capture/contents/code/main.js
+-rw-r--r-- root/root ./usr/share/kwin/effects/tappadoo_capture/metadata.json
 drwxr-xr-x root/root ./usr/share/icons/hicolor/
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/

@@ -3,6 +3,9 @@
 // and fake input, handed to the core.
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QRect>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -26,6 +29,8 @@
 #include "platform/linux/StartupChecks.h"
 #include "platform/linux/WindowsCommandLine.h"
 #include "platform/linux/gnome/GnomeInputPath.h"
+#include "platform/linux/kde/KWinParts.h"
+#include "platform/linux/kde/KdeClickHook.h"
 #include "platform/linux/kde-input/FakeInputMouse.h"
 #include "platform/linux/kde-input/FakeInputProbe.h"
 #include "platform/linux/realtime/RealtimePlaybackInput.h"
@@ -58,6 +63,39 @@ tappadoo::qt::DevicePoint PrimaryMonitorCorner() {
 
 void Say(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// KWin's click capture on a KDE Wayland session when its effect is there; otherwise null, with the notice
+// said (recording then goes through XWayland's RECORD). KWin's script calls the owner of the program's bus
+// name, so the name is claimed first; another Tappadoo holding it keeps its clicks.
+std::unique_ptr<tappadoo::kde::KdeClickHook> OpenKdeHook(QDBusConnection bus) {
+    if (!bus.isConnected()) {
+        Say(tappadoo::qt::KdeCaptureNotice("no session bus: " + bus.lastError().message().toStdString()));
+        return nullptr;
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim = bus.interface()->registerService(
+        QStringLiteral("org.tappadoo.Tappadoo"), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (!claim.isValid() || claim.value() != QDBusConnectionInterface::ServiceRegistered) {
+        Say(tappadoo::qt::KdeCaptureNotice(
+            claim.isValid() ? "another Tappadoo is running and owns org.tappadoo.Tappadoo"
+                            : "the bus name org.tappadoo.Tappadoo cannot be claimed: " +
+                                  claim.error().message().toStdString()));
+        return nullptr;
+    }
+    const std::string missing = tappadoo::kde::ProbeKWinCapture(bus);
+    if (!missing.empty()) {
+        Say(tappadoo::qt::KdeCaptureNotice(missing));
+        return nullptr;
+    }
+    // KWin's global space and XWayland's root window share their logical pixels.
+    return std::make_unique<tappadoo::kde::KdeClickHook>(
+        bus,
+        [] {
+            const auto monitor = tappadoo::x11::QueryPrimaryMonitor();
+            return monitor ? QRect(monitor->x, monitor->y, monitor->width, monitor->height) : QRect();
+        },
+        Say);
 }
 
 // KWin's fake input on a KDE Wayland session when KWin offers it to this program; otherwise null, with the
@@ -133,7 +171,10 @@ int main(int argc, char** argv) {
     x11::X11Screen x11Screen;
     const std::unique_ptr<gnome::GnomeInputPath> gnomePath =
         gnome ? gnome::OpenGnomeInputPath(QDBusConnection::sessionBus(), Say) : nullptr;
-    IClickHook& clickHook = gnomePath ? static_cast<IClickHook&>(gnomePath->hook) : x11Hook;
+    const std::unique_ptr<kde::KdeClickHook> kdeHook = kde ? OpenKdeHook(QDBusConnection::sessionBus()) : nullptr;
+    IClickHook& clickHook = gnomePath ? static_cast<IClickHook&>(gnomePath->hook)
+                            : kdeHook ? static_cast<IClickHook&>(*kdeHook)
+                                      : x11Hook;
     const std::unique_ptr<kde::FakeInputMouse> kdeMouse = kde ? OpenKdeMouse() : nullptr;
     IMouseInput& clickInput = gnomePath  ? static_cast<IMouseInput&>(gnomePath->mouse)
                               : kdeMouse ? static_cast<IMouseInput&>(*kdeMouse)

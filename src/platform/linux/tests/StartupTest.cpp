@@ -53,10 +53,10 @@ TEST(KdeNotices, EachHalfSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
     } cases[] = {
         {KdeCaptureNotice("the effect tappadoo_capture is not installed"),
          {"(the effect tappadoo_capture is not installed)", "records clicks only on X11 windows",
-          "/usr/share/kwin/effects", "scripts/run.sh"}},
+          "/usr/share/kwin/effects", "scripts/run.sh", "log out and in again"}},
         {KdeFakeInputNotice("org_kde_kwin_fake_input is not offered"),
          {"(org_kde_kwin_fake_input is not offered)", "plays clicks only on X11 windows",
-          "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input", "/usr/bin/tappadoo", "scripts/run.sh"}},
+          "desktop entry", "/usr/bin/tappadoo", "scripts/run.sh"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
