@@ -1,15 +1,15 @@
-"""The real tappadoo in the headless KWin Wayland session (the CTest fixture kde_session), granted KWin's fake
-input by the package's own menu entry (its Exec the program's full path followed by `--open %f`): it plays a
-file's clicks onto a Wayland-native window's exact pixels at their moments; Stop in the pause of a repeated
-playback plays nothing more; closed, terminated or killed while playing it ends at once, plays nothing more
-and leaves no button down; without the grant it starts with the fake-input notice once and plays through
-XWayland's XTEST. The program's windows are on XWayland; what it shows is read through the end-to-end test
-agent preloaded into it, as in the GNOME and X11 end-to-end tests. The tests' own clicks go through KWin's
-fake input from fake_input_clicker, independent of the program.
+"""The real tappadoo in a headless KWin Wayland session that has its KWin effect (the CTest fixture
+kde_capture_session), granted KWin's fake input by the package's own menu entry (its Exec the program's full
+path followed by `--open %f`): it plays a file's clicks onto a Wayland-native window's exact pixels at their
+moments; Stop in the pause of a repeated playback plays nothing more; closed, terminated or killed while
+playing it ends at once, plays nothing more and leaves no button down; without the grant it starts with the
+fake-input notice once and plays through XWayland's XTEST. The program's windows are on XWayland; what it
+shows is read through the end-to-end test agent preloaded into it, as in the GNOME and X11 end-to-end tests.
+The tests' own clicks go through KWin's fake input from fake_input_clicker, independent of the program.
 
-Environment: TAPPADOO_PROGRAM, TAPPADOO_DESKTOP_ENTRY (the package's menu entry), TAPPADOO_UI_AGENT,
-TAPPADOO_WAYLAND_OBSERVER, TAPPADOO_X11_OBSERVER, TAPPADOO_FAKE_INPUT_CLICKER, and the session's (found as
-kde_session.py says)."""
+Environment: TAPPADOO_KDE_SESSION_NAME, TAPPADOO_PROGRAM, TAPPADOO_DESKTOP_ENTRY (the package's menu entry),
+TAPPADOO_UI_AGENT, TAPPADOO_WAYLAND_OBSERVER, TAPPADOO_X11_OBSERVER, TAPPADOO_FAKE_INPUT_CLICKER, and the
+session's (found as kde_session.py says)."""
 import os
 import shutil
 import signal
