@@ -114,15 +114,18 @@ class ProgramRecordsInKdeTest(kp.ProgramInKde):
                              'the click did not show while recording')
         self.program.process.send_signal(signal.SIGKILL)
         self.program.process.wait(5)
+        killed_us = ks.monotonic_us()
 
-        # Whoever takes the name next gets nothing from what the killed program left in KWin.
+        # Whoever takes the name next, at once, gets nothing from what the killed program left in KWin.
         stranger = ks.Stranger(BUS_NAME, CAPTURE_INTERFACE)
         try:
             self.assertTrue(stranger.owns_name)
-            for button, x, y in [(1, 200, 200), (3, 700, 500), (1, 5, 5)]:
-                self.clicker.click(x, y, button)
+            first_us = min(self.clicker.click(x, y, button) for button, x, y in [(1, 200, 200), (3, 700, 500),
+                                                                                (1, 5, 5)])
             stranger.listen(0.8)
-            self.assertEqual(stranger.calls, [], 'the killed program\'s parts in KWin relayed clicks')
+            self.assertEqual(stranger.calls, [], 'the killed program\'s parts in KWin relayed clicks to the next '
+                             f'owner of its name (the first click {(first_us - killed_us) / 1000:.1f} ms after '
+                             'the kill)')
         finally:
             stranger.close()
 
