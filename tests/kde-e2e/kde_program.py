@@ -45,9 +45,8 @@ class ProgramInKde(unittest.TestCase):
         cls.entry = ks.PackagedEntry(os.environ['TAPPADOO_DESKTOP_ENTRY'], os.environ['TAPPADOO_PROGRAM'])
         cls.clicker = ks.Clicker()
         cls.observer = start_observer(cls.clicker) if cls.with_observer else None
-        cls.width, cls.height = 1280, 800
-        if cls.observer:
-            cls.width, cls.height = cls.observer.size
+        # The output's size: the full-screen observer's, else the session's default until the program says.
+        cls.width, cls.height = cls.observer.size if cls.observer else (1280, 800)
 
     @classmethod
     def tearDownClass(cls):
@@ -78,6 +77,8 @@ class ProgramInKde(unittest.TestCase):
         self.program = Program(self.folder.name, *arguments, environment=KDE)
         ui = self.program.wait_for(idle, 20)
         self.assertIsNotNone(ui, 'the main window did not show: ' + self.program.stderr())
+        if not self.observer:
+            self.width, self.height = ui['primaryScreen'][2:]
         return ui
 
     def write_file(self, name, events):
