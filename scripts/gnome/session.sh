@@ -28,6 +28,8 @@ extension_uuid=tappadoo@tappadoo.org
 source "$here/../lib/xvfb.sh"  # running
 # shellcheck source=../lib/ctest-sessions.sh
 source "$here/../lib/ctest-sessions.sh"
+# shellcheck source=../lib/session-processes.sh
+source "$here/../lib/session-processes.sh"
 
 write_settings() {  # dir
     local config=$1/home/.config
@@ -160,32 +162,6 @@ export XDG_SESSION_TYPE=wayland
 export XDG_CURRENT_DESKTOP=GNOME
 ENV
     echo "session.sh: GNOME Shell session (Wayland, X11 display $display) in $dir"
-}
-
-stop_pid() {  # pidfile: ends that process and waits until it is gone
-    local file=$1 pid
-    [ -f "$file" ] || return 0
-    pid=$(cat "$file")
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-        running "$pid" || return 0
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-}
-
-# Mutter writes gnome-shell's process id into the lock files of the two X displays it takes; they stay when
-# the shell does not end cleanly.
-remove_x_locks() {  # shell pid
-    local pid=$1 lock
-    [ -n "$pid" ] || return 0
-    for lock in /tmp/.X*-lock; do
-        [ -f "$lock" ] || continue
-        if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$pid" ] && ! running "$pid"; then
-            rm -f "$lock"
-        fi
-    done
 }
 
 stop() {  # dir [keep]

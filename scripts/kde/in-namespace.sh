@@ -18,30 +18,9 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
 export KWIN_EFFECTS_FORCE_ANIMATIONS=1
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
-children=()
-end_all() {
-    local pid
-    for pid in $(printf '%s\n' "${children[@]}" | tac); do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${children[@]}"; do
-        for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "$pid" 2>/dev/null
-    done
-    exit 0
-}
+# shellcheck source=../lib/namespace-children.sh
+source "$(dirname "$0")/../lib/namespace-children.sh"
 trap end_all TERM INT HUP
-
-start() {  # name command...: starts a child with its log and pid file in the session folder
-    local name=$1
-    shift
-    "$@" </dev/null >"$dir/$name.log" 2>&1 &
-    echo $! >"$dir/$name.pid"
-    children+=($!)
-}
 
 start dbus dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="$DBUS_SESSION_BUS_ADDRESS" --nofork
 for _ in $(seq 200); do

@@ -32,6 +32,8 @@ sessions_root=${TMPDIR:-/tmp}/tappadoo-kde-sessions
 source "$here/../lib/xvfb.sh"  # running
 # shellcheck source=../lib/ctest-sessions.sh
 source "$here/../lib/ctest-sessions.sh"
+# shellcheck source=../lib/session-processes.sh
+source "$here/../lib/session-processes.sh"
 
 session_environment() {  # dir: the folders and bus every program of the session sees
     local dir=$1
@@ -176,32 +178,6 @@ start() {
         fi
     } >"$dir/env"
     echo "session.sh: KWin session (Wayland, X11 display $display) in $dir, up in $((($(date +%s%N) - started) / 1000000)) ms"
-}
-
-stop_pid() {  # pidfile: ends that process and waits until it is gone
-    local file=$1 pid
-    [ -f "$file" ] || return 0
-    pid=$(cat "$file")
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-        running "$pid" || return 0
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-}
-
-# XWayland's lock file names KWin's process id (KWin takes the display); it stays when KWin does not end
-# cleanly.
-remove_x_locks() {  # kwin pid
-    local pid=$1 lock
-    [ -n "$pid" ] || return 0
-    for lock in /tmp/.X*-lock; do
-        [ -f "$lock" ] || continue
-        if [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" = "$pid" ] && ! running "$pid"; then
-            rm -f "$lock"
-        fi
-    done
 }
 
 stop() {  # dir [keep]
