@@ -87,7 +87,8 @@ function startKWin(flavour, windows) {
     const callDBus = (...args) => calls.push(args);
     // Each runs in an engine of its own in KWin: here, in a function scope of its own.
     new Function("effects", "print", effectCode)(effects, () => {});
-    const script = scriptTemplate.split("{{PROGRAM_PID}}").join(String(programPid));
+    const script = scriptTemplate.split("{{PROGRAM_PID}}").join(String(programPid))
+                                 .split("{{PROGRAM_BUS_NAME}}").join(":1.42");
     new Function("workspace", "callDBus", "print", script)(workspace, callDBus, () => {});
     let buttons = 0;
     return {
@@ -136,7 +137,7 @@ for (const flavour of [5, 6]) {
     }
     const expected = cases.map(([x, y, button]) => (button === 1 ? 1 : 3) + "," + x + "," + y).join(" ");
     check(presses(kwin.calls) === expected, name + "positions: got " + presses(kwin.calls) + ", want " + expected);
-    check(kwin.calls.every(call => call[0] === "org.tappadoo.Tappadoo" && call[1] === "/org/tappadoo/KWinCapture" &&
+    check(kwin.calls.every(call => call[0] === ":1.42" && call[1] === "/org/tappadoo/KWinCapture" &&
                                    call[2] === "org.tappadoo.KWinCapture1" && call[3] === "Pressed"),
           name + "a call went elsewhere: " + JSON.stringify(kwin.calls[0]));
 

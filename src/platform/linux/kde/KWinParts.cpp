@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -127,8 +128,16 @@ void KWinParts::UnloadStaleScripts() {
 }
 
 bool KWinParts::LoadScript(long long pid, std::string* error) {
+    // The script calls this connection's unique name, never reused, rather than the well-known one.
+    const QString busName = m_bus.baseService();
+    static const QRegularExpression uniqueName(QStringLiteral("^:[A-Za-z0-9_.-]+$"));
+    if (!uniqueName.match(busName).hasMatch()) {
+        *error = "the session bus gave this program no usable unique name: " + busName.toStdString();
+        return false;
+    }
     QString text = QString::fromUtf8(kCaptureScriptTemplate);
     text.replace(QString::fromLatin1(kScriptPidPlaceholder), QString::number(pid));
+    text.replace(QString::fromLatin1(kScriptBusNamePlaceholder), busName);
     const QString name = QString::fromLatin1(kScriptPrefix) + QString::number(pid) + QLatin1Char('_') +
                          QString::number(++m_starts);
     const QString path = QDir(m_folder).filePath(name + QStringLiteral(".js"));
