@@ -71,6 +71,11 @@ extension_answers() {  # dir: the extension's object is there (it refuses this c
     [[ $answer == *AccessDenied* ]]
 }
 
+overview_closed() {  # dir
+    shell_call "$1" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
+        org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
+}
+
 shell_answers() {  # dir
     shell_call "$1" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
         org.gnome.Shell Mode >/dev/null 2>&1
@@ -140,12 +145,22 @@ start() {
         stop "$dir" keep
         return 1
     fi
-    # The shell starts in the overview, which covers the desktop and takes its clicks.
-    shell_call "$dir" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Set \
-        org.gnome.Shell OverviewActive '<false>' >/dev/null
-    wait_for 100 bash -c "DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus gdbus call --session \
-        --dest org.gnome.Shell --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
-        org.gnome.Shell OverviewActive | grep -q false"
+    # The shell starts in the overview, which covers the desktop and takes its clicks. Under load the call can
+    # outlast its time limit (once the session ended there without a word): asked again until it is closed.
+    local closed=0
+    for _ in 1 2 3 4 5; do
+        shell_call "$dir" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Set \
+            org.gnome.Shell OverviewActive '<false>' >/dev/null 2>&1 || true
+        if wait_for 100 overview_closed "$dir"; then
+            closed=1
+            break
+        fi
+    done
+    if [ "$closed" -eq 0 ]; then
+        echo "session.sh: the shell's overview did not close; see $dir/gnome-shell.log" >&2
+        stop "$dir" keep
+        return 1
+    fi
 
     local display authority
     display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
