@@ -76,6 +76,10 @@ overview_closed() {  # dir
         org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
 }
 
+shell_up() {  # dir: the shell runs, answers on its bus and has XWayland
+    [ -f "$1/gnome-shell.pid" ] && shell_answers "$1" && xwayland_ready "$1"
+}
+
 shell_answers() {  # dir
     shell_call "$1" --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get \
         org.gnome.Shell Mode >/dev/null 2>&1
@@ -124,21 +128,7 @@ start() {
 
     setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$size" </dev/null >"$dir/session.log" 2>&1 &
     echo $! >"$dir/namespace.pid"
-    local ready=0
-    for _ in $(seq 600); do
-        running "$(cat "$dir/namespace.pid")" || break
-        if [ -f "$dir/gnome-shell.pid" ] && shell_answers "$dir" && xwayland_ready "$dir"; then
-            ready=1
-            break
-        fi
-        sleep 0.1
-    done
-    if [ "$ready" -eq 0 ]; then
-        echo "session.sh: gnome-shell did not start; see $dir/gnome-shell.log and $dir/session.log" >&2
-        tail -n 20 "$dir/gnome-shell.log" "$dir/session.log" >&2 2>/dev/null || true
-        stop "$dir" keep
-        return 1
-    fi
+    wait_until_up "$dir" gnome-shell "$dir/gnome-shell.log" 0.1 shell_up "$dir" || return 1
     if [ -n "$extension" ] && ! wait_for 200 extension_answers "$dir"; then
         echo "session.sh: the extension did not start; see $dir/gnome-shell.log" >&2
         grep -i -E 'tappadoo|JS ERROR|extension' "$dir/gnome-shell.log" >&2 || true

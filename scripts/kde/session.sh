@@ -88,6 +88,10 @@ rebuild_service_cache() {  # dir
     fi
 }
 
+kwin_up() {  # dir: KWin runs, has XWayland and answers on its bus
+    [ -f "$1/kwin.pid" ] && xwayland_ready "$1" && kwin_answers "$1"
+}
+
 kwin_answers() {  # dir
     DBUS_SESSION_BUS_ADDRESS=unix:path=$1/run/bus timeout 5 gdbus call --session --dest org.kde.KWin \
         --object-path /KWin --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
@@ -146,21 +150,7 @@ start() {
 
     setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$width" "$height" </dev/null >"$dir/session.log" 2>&1 &
     echo $! >"$dir/namespace.pid"
-    local ready=0
-    for _ in $(seq 600); do
-        running "$(cat "$dir/namespace.pid")" || break
-        if [ -f "$dir/kwin.pid" ] && xwayland_ready "$dir" && kwin_answers "$dir"; then
-            ready=1
-            break
-        fi
-        sleep 0.05
-    done
-    if [ "$ready" -eq 0 ]; then
-        echo "session.sh: KWin did not start; see $dir/kwin.log and $dir/session.log" >&2
-        tail -n 20 "$dir/kwin.log" "$dir/session.log" >&2 2>/dev/null || true
-        stop "$dir" keep
-        return 1
-    fi
+    wait_until_up "$dir" KWin "$dir/kwin.log" 0.05 kwin_up "$dir" || return 1
 
     local display authority
     display=$(sed -n 1p "$dir/xwayland")

@@ -36,6 +36,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib/xvfb.sh"
 # shellcheck source=../lib/ctest-sessions.sh
 source "$here/../lib/ctest-sessions.sh"
+# shellcheck source=../lib/session-processes.sh
+source "$here/../lib/session-processes.sh"
 sessions_root=${TMPDIR:-/tmp}/tappadoo-x11-sessions
 
 # Starts a program of the session in the background with its output in a log, in a session of its own (so
@@ -124,18 +126,6 @@ export XDG_SESSION_TYPE=x11
 unset WAYLAND_DISPLAY
 ENV
     echo "session.sh: X11 session on display $DISPLAY in $dir"
-}
-
-stop_pid() {  # pidfile: ends that process and waits until it is gone
-    local file=$1 pid
-    [ -f "$file" ] || return 0
-    pid=$(cat "$file")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-        running "$pid" || return 0
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null || true
 }
 
 stop() {
