@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "support/ReportWindow.h"
 #include "support/ScopedMonitors.h"
 #include "support/SessionTest.h"
+#include "support/TestSession.h"
 
 namespace tappadoo::x11 {
 namespace {
@@ -28,6 +32,7 @@ using testing::ClickTarget;
 using testing::DisableEveryRecordingContext;
 using testing::ObservedEvent;
 using testing::OpenDescriptorCount;
+using testing::PrivateSession;
 using testing::ReportWindow;
 using testing::RunProgram;
 using testing::ScopedMonitors;
@@ -192,15 +197,42 @@ TEST_F(ClickHook, KeepsReportingWithoutSpinningAfterThePointerMappingChanges) {
     EXPECT_LT(cpuUsed, 0.1) << "the process used " << cpuUsed << " s of processor time in 1 s of waiting";
 }
 
+// Points DISPLAY, for this process and what it starts, at another server while it lives.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(const std::string& display) {
+        const char* before = std::getenv("DISPLAY");
+        m_before = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~ScopedDisplay() {
+        if (m_before) {
+            setenv("DISPLAY", m_before->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+private:
+    std::optional<std::string> m_before;
+};
+
 // The server can end a recording on its own. The hook must not go on counting it as running: the next start
-// records again.
+// records again. Ending every recording is a change to the whole server, and counting them sees every other
+// client's: on a server of its own, so that no other test's observer is ended or counted.
 TEST_F(ClickHook, StartsAfreshWhenTheServerEndedTheRecording) {
+    const std::unique_ptr<PrivateSession> server =
+        PrivateSession::Start({"--size", "1024x768", "--no-wm", "--no-tray"});
+    ASSERT_TRUE(server) << "no private X server";
+    const ScopedDisplay display(server->display());
     ReportWindow window;
     X11ClickHook hook;
     ASSERT_NE(hook.HookStart(window, kHookOption), 0);
     ClickAt(10, 20, 1);
     ASSERT_EQ(ReportsOf(window, 1), std::vector<ClickReport>{Left(10, 20)});
-    ASSERT_EQ(DisableEveryRecordingContext(SessionDisplay()), 1);
+    ASSERT_EQ(DisableEveryRecordingContext(server->display()), 1);
     ClickAt(30, 40, 1);
     EXPECT_TRUE(window.Take(1, kQuiet).empty()) << "the recording was ended: nothing can be reported";
     ASSERT_NE(hook.HookStart(window, kHookOption), 0);

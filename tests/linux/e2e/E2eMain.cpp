@@ -6,6 +6,7 @@
 //                     host is another)
 //   --data=DIR        fixture files
 //   --artifacts=DIR   where a failed test leaves its screenshot, the agent's last snapshot and the log
+//   --own-servers     the tests start private X servers of their own and need no session
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,10 +37,14 @@ int main(int argc, char** argv) {
     paths.agent = Option(argc, argv, "agent");
     paths.session = Option(argc, argv, "session");
     paths.data = Option(argc, argv, "data");
+    for (int i = 1; i < argc; ++i) {
+        paths.ownServersOnly = paths.ownServersOnly || std::strcmp(argv[i], "--own-servers") == 0;
+    }
     if (paths.program.empty() || paths.agent.empty()) {
-        std::fprintf(
-            stderr, "usage: %s --program=PATH --agent=PATH [--session=NAME] [--data=DIR] [--artifacts=DIR]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --program=PATH --agent=PATH [--session=NAME] [--data=DIR] [--artifacts=DIR] "
+                     "[--own-servers]\n",
+                     argv[0]);
         return 2;
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(

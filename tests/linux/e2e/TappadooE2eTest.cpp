@@ -20,6 +20,15 @@ DesktopEnvironment::DesktopEnvironment(Paths paths) {
 }
 
 void DesktopEnvironment::SetUp() {
+    if (s_paths.ownServersOnly) {
+        // Each test points its programs at a server it started; nothing may reach a display named from
+        // outside.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        s_folder = std::make_unique<WorkFolder>();
+        ASSERT_FALSE(s_folder->Path().empty()) << "no private folder could be made";
+        return;
+    }
     // Everything the tests start (the program, xdotool, the observer) works on the session's display, and
     // only there: never on the desktop of whoever runs the tests.
     ASSERT_FALSE(tappadoo::x11::testing::UseTestSessionDisplay(s_paths.session).empty())

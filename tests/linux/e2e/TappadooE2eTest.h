@@ -31,6 +31,9 @@ public:
         std::string agent;    // the test agent, preloaded into it
         std::string session;  // the name of the X11 test session (scripts/x11/session.sh); empty: the first
         std::string data;     // fixture files
+        // The tests start X servers of their own and never touch the session's: no observer is started
+        // there (its RECORD context would count on a display that other tests change).
+        bool ownServersOnly = false;
     };
     explicit DesktopEnvironment(Paths paths);
     void SetUp() override;
