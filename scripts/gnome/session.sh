@@ -104,9 +104,8 @@ start() {
         shift
     done
     dir=$(session_dir "$name" "$dir")
-    if [ -f "$dir/env" ]; then
-        echo "session.sh: $dir already holds a session; stop it first" >&2
-        return 1
+    if session_up_already "$dir" gnome-shell.pid; then
+        return 0
     fi
     if [ "$(id -u)" -ne 0 ]; then
         echo "session.sh: runs as root only (a private mount namespace hides /run/systemd from the shell)" >&2

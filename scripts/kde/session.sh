@@ -123,9 +123,8 @@ start() {
     fi
     width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
     dir=$(session_dir "$name" "$dir")
-    if [ -f "$dir/env" ]; then
-        echo "session.sh: $dir already holds a session; stop it first" >&2
-        return 1
+    if session_up_already "$dir" kwin.pid; then
+        return 0
     fi
     if [ "$(id -u)" -ne 0 ]; then
         echo "session.sh: runs as root only (the session's X sockets live in a private mount namespace)" >&2

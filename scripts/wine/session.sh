@@ -15,13 +15,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../lib/xvfb.sh
 source "$here/../lib/xvfb.sh"
+# shellcheck source=../lib/ctest-sessions.sh
+source "$here/../lib/ctest-sessions.sh"
 sessions_root=${TMPDIR:-/tmp}/tappadoo-wine-sessions
 screen_size=1920x1080
 
-ctest_session_dir() { echo "$sessions_root/ctest-$PPID"; }
-
 start() {
     local dir=$1
+    if session_up_already "$dir" xvfb.pid; then
+        return 0
+    fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     echo $$ >"$dir/owner"
@@ -70,24 +73,13 @@ stop() {
     rm -rf "$dir"
 }
 
-reap() {
-    local dir pid
-    for dir in "$sessions_root"/ctest-*; do
-        [ -d "$dir" ] || continue
-        pid=${dir##*/ctest-}
-        if ! kill -0 "$pid" 2>/dev/null; then
-            stop "$dir"
-        fi
-    done
-}
-
 case ${1:-} in
     start)
         reap
-        start "${2:-$(ctest_session_dir)}"
+        start "$(session_dir "" "${2:-}")"
         ;;
-    stop) stop "${2:-$(ctest_session_dir)}" ;;
-    env) cat "${2:-$(ctest_session_dir)}/env" ;;
+    stop) stop "$(session_dir "" "${2:-}")" ;;
+    env) cat "$(session_dir "" "${2:-}")/env" ;;
     reap) reap ;;
     *)
         echo "usage: session.sh start|stop|env [DIR] | reap" >&2

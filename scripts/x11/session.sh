@@ -98,9 +98,8 @@ start() {
         shift
     done
     dir=$(session_dir "$name" "$dir")
-    if [ -f "$dir/env" ]; then
-        echo "session.sh: $dir already holds a session; stop it first" >&2
-        return 1
+    if session_up_already "$dir" xvfb.pid; then
+        return 0
     fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)

@@ -298,7 +298,10 @@ class ProgramInGnomeTest(unittest.TestCase):
         print(f'shell wake-ups per second: idle {idle_wakeups}, capturing {capturing_wakeups}, '
               f'after SIGKILL {after_wakeups}', file=sys.stderr)
         self.assertGreater(capturing_wakeups, 200, 'the shell did not poll while the program recorded')
-        self.assertLess(after_wakeups, 60, 'the shell still polls after the program was killed')
+        # Compared with this session's own idle rate, which the program's windows and a loaded machine raise
+        # (67 a second was seen): polling every millisecond stays near the capturing rate.
+        self.assertLess(after_wakeups, idle_wakeups + (capturing_wakeups - idle_wakeups) / 3,
+                        'the shell still polls after the program was killed')
 
     def test_with_the_extension_disabled_it_starts_with_the_notice(self):
         extensions = ['gdbus', 'call', '--session', '--dest', 'org.gnome.Shell', '--object-path',

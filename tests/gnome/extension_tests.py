@@ -14,10 +14,11 @@ import gnome_session as gs
 from gnome_session import ACCESS_DENIED, monotonic_us, pump, pump_until
 
 INVALID_ARGS = 'org.freedesktop.DBus.Error.InvalidArgs'
-# While capturing the shell looks at the pointer every millisecond; idle it sleeps. The bounds leave room for
-# the shell's own occasional work and for a loaded machine.
+# While capturing the shell looks at the pointer every millisecond (about 900 wake-ups a second); idle it
+# sleeps. The bounds leave room for the shell's own occasional work and for a loaded machine (an idle shell
+# beside other tests' sessions was seen at 67).
 CAPTURING_MIN_WAKEUPS = 200
-IDLE_MAX_WAKEUPS = 60
+IDLE_MAX_WAKEUPS = 150
 
 
 class SessionTestCase(unittest.TestCase):
