@@ -1,4 +1,4 @@
-#include "platform/linux/AppResources.h"
+#include "platform/linux/qt/AppResources.h"
 
 #include <QFile>
 #include <QImageReader>

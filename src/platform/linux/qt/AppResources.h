@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 namespace tappadoo::qt {
 

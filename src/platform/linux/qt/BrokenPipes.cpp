@@ -1,4 +1,4 @@
-#include "platform/linux/BrokenPipes.h"
+#include "platform/linux/qt/BrokenPipes.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/DialogBuilder.h"
+#include "platform/linux/qt/DialogBuilder.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -10,9 +10,9 @@
 #include <QValidator>
 
 #include "app/DecimalNumber.h"
-#include "platform/linux/DialogFont.h"
-#include "platform/linux/DialogUnits.h"
-#include "platform/linux/QtListView.h"
+#include "platform/linux/qt/DialogFont.h"
+#include "platform/linux/qt/DialogUnits.h"
+#include "platform/linux/qt/QtListView.h"
 
 namespace tappadoo::qt {
 

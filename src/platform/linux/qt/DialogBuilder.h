@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 namespace tappadoo::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/DialogFont.h"
+#include "platform/linux/qt/DialogFont.h"
 
 #include <fontconfig/fontconfig.h>
 

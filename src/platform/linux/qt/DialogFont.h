@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <string>
 
-#include "platform/linux/DialogUnits.h"
+#include "platform/linux/qt/DialogUnits.h"
 
 namespace tappadoo::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/DialogUnits.h"
+#include "platform/linux/qt/DialogUnits.h"
 
 #include <algorithm>
 #include <cstdint>

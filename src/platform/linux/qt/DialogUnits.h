@@ -3,7 +3,7 @@
 // width and height (its base units) give four horizontal and eight vertical dialog units.
 #include <vector>
 
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 namespace tappadoo::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/ProgramArguments.h"
+#include "platform/linux/qt/ProgramArguments.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/linux/QtDialogWindow.h"
+#include "platform/linux/qt/QtDialogWindow.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -12,10 +12,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "platform/linux/DialogBuilder.h"
-#include "platform/linux/DialogFont.h"
-#include "platform/linux/QtWindowSystem.h"
-#include "platform/linux/VirtualKeys.h"
+#include "platform/linux/qt/DialogBuilder.h"
+#include "platform/linux/qt/DialogFont.h"
+#include "platform/linux/qt/QtWindowSystem.h"
+#include "platform/linux/qt/VirtualKeys.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt {

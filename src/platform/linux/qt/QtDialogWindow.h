@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
-#include "platform/linux/QtListView.h"
-#include "platform/linux/QueuedCalls.h"
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/QtListView.h"
+#include "platform/linux/qt/QueuedCalls.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 class QEventLoop;
 class QKeyEvent;

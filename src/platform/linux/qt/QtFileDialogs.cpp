@@ -1,9 +1,9 @@
-#include "platform/linux/QtFileDialogs.h"
+#include "platform/linux/qt/QtFileDialogs.h"
 
 #include <QFileDialog>
 
-#include "platform/linux/OwnedDialog.h"
-#include "platform/linux/QtDialogWindow.h"
+#include "platform/linux/qt/OwnedDialog.h"
+#include "platform/linux/qt/QtDialogWindow.h"
 
 namespace tappadoo::qt {
 

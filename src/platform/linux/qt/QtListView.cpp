@@ -1,4 +1,4 @@
-#include "platform/linux/QtListView.h"
+#include "platform/linux/qt/QtListView.h"
 
 #include <QHeaderView>
 #include <QStyle>

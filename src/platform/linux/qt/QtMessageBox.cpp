@@ -1,10 +1,10 @@
-#include "platform/linux/QtMessageBox.h"
+#include "platform/linux/qt/QtMessageBox.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/linux/OwnedDialog.h"
-#include "platform/linux/QtDialogWindow.h"
+#include "platform/linux/qt/OwnedDialog.h"
+#include "platform/linux/qt/QtDialogWindow.h"
 
 namespace tappadoo::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/QtTrayIcon.h"
+#include "platform/linux/qt/QtTrayIcon.h"
 
 namespace tappadoo::qt {
 

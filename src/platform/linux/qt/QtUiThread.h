@@ -1,7 +1,7 @@
 #pragma once
 // The core's calls to the UI thread, through Qt's event queue.
 #include "platform/UiThread.h"
-#include "platform/linux/QueuedCalls.h"
+#include "platform/linux/qt/QueuedCalls.h"
 
 namespace tappadoo::qt {
 

@@ -1,8 +1,8 @@
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 
 #include <QEventLoop>
 
-#include "platform/linux/QtDialogWindow.h"
+#include "platform/linux/qt/QtDialogWindow.h"
 
 namespace tappadoo::qt {
 

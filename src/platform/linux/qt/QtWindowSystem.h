@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
-#include "platform/linux/ClickCoordinates.h"
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/coordinates/ClickCoordinates.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 namespace tappadoo::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/QueuedCalls.h"
+#include "platform/linux/qt/QueuedCalls.h"
 
 #include <QCoreApplication>
 #include <QEvent>

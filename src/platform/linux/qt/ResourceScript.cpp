@@ -1,4 +1,4 @@
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 #include <algorithm>
 #include <cctype>

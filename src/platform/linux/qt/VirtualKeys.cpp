@@ -1,4 +1,4 @@
-#include "platform/linux/VirtualKeys.h"
+#include "platform/linux/qt/VirtualKeys.h"
 
 #include <Qt>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/WindowsCommandLine.h"
+#include "platform/linux/qt/WindowsCommandLine.h"
 
 namespace tappadoo::qt {
 

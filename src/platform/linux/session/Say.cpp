@@ -1,4 +1,4 @@
-#include "platform/linux/gnome/Say.h"
+#include "platform/linux/session/Say.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/StartupChecks.h"
+#include "platform/linux/session/Session.h"
 
 #include <string_view>
 

@@ -20,9 +20,9 @@
 #include "ReportWindow.h"
 #include "SessionTools.h"
 #include "kwin/KWinRelay.h"
-#include "platform/linux/kde/HelperWindow.h"
-#include "platform/linux/kde/KWinParts.h"
-#include "platform/linux/kde/KdeClickHook.h"
+#include "platform/linux/kde/capture/HelperWindow.h"
+#include "platform/linux/kde/capture/KWinParts.h"
+#include "platform/linux/kde/capture/KdeClickHook.h"
 
 namespace tappadoo::kde::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ReportWindow.h"
 #include "kwin/KWinRelay.h"
-#include "platform/linux/kde/KdeClickHook.h"
+#include "platform/linux/kde/capture/KdeClickHook.h"
 
 namespace tappadoo::kde::test {
 

@@ -7,8 +7,8 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'gnome-e2e'))
-sys.path.insert(0, os.path.join(HERE, '..', 'gnome'))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'gnome', 'e2e'))
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'gnome'))
 import kde_session as ks  # noqa: E402
 from gnome_session import Observer  # noqa: E402
 from program_in_gnome import Program, centre, control, event_file, idle, normalised_centre  # noqa: E402

@@ -2,8 +2,8 @@
 # The program's fake-input playback against KWin: normalised clicks land on the primary monitor's exact pixels
 # with their buttons, in order, the first of each connection included, also from a thread that did not begin
 # a playback; EndPlayback releases the buttons a stopped playback still holds.
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib.sh
+source "$(dirname "$0")/../lib.sh"
 enter_session
 start_observer
 

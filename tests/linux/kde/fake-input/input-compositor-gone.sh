@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The compositor stops answering, then goes away, while the program plays: in a second session of its own,
 # since KWin is stopped and killed. Nothing crashes or hangs; each playback says the reason once.
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib.sh
+source "$(dirname "$0")/../lib.sh"
 session=$(session_folder gone)
 driver_pid=""
 end_gone_test() {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Where KWin does not offer fake input to the program, or there is no compositor to connect to, the start-up
 # probe says why, each playback says it once and plays nothing, and nothing hangs.
-# shellcheck source=lib.sh
-source "$(dirname "$0")/lib.sh"
+# shellcheck source=../lib.sh
+source "$(dirname "$0")/../lib.sh"
 enter_session
 start_observer
 

@@ -23,8 +23,8 @@
 #include <thread>
 
 #include "platform/Input.h"
-#include "platform/linux/kde-input/FakeInputMouse.h"
-#include "platform/linux/kde-input/FakeInputProbe.h"
+#include "platform/linux/kde/fake-input/FakeInputMouse.h"
+#include "platform/linux/kde/fake-input/FakeInputProbe.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // desktops count as GNOME.
 #include <gtest/gtest.h>
 
-#include "platform/linux/StartupChecks.h"
 #include "platform/linux/gnome/GnomeInputPath.h"
+#include "platform/linux/session/Session.h"
 
 namespace tappadoo::gnome {
 namespace {

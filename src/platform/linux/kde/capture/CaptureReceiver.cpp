@@ -1,4 +1,4 @@
-#include "platform/linux/kde/CaptureReceiver.h"
+#include "platform/linux/kde/capture/CaptureReceiver.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 // The text of the KWin script the program writes at each start of a recording (generated from the script in
-// src/platform/linux/kwin), with a placeholder for the program's process id.
+// src/platform/linux/kde/kwin/script), with a placeholder for the program's process id.
 
 namespace tappadoo::kde {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/kde/HelperWindow.h"
+#include "platform/linux/kde/capture/HelperWindow.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/kde/KWinParts.h"
+#include "platform/linux/kde/capture/KWinParts.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -15,7 +15,7 @@
 #include <cerrno>
 
 #include "kwin/KWinRelay.h"
-#include "platform/linux/kde/CaptureScriptTemplate.h"
+#include "platform/linux/kde/capture/CaptureScriptTemplate.h"
 
 namespace tappadoo::kde {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/kde/KdeClickHook.h"
+#include "platform/linux/kde/capture/KdeClickHook.h"
 
 #include <QDBusConnectionInterface>
 
@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "kwin/KWinRelay.h"
-#include "platform/linux/kde/CaptureReceiver.h"
-#include "platform/linux/kde/HelperWindow.h"
-#include "platform/linux/kde/KWinParts.h"
+#include "platform/linux/kde/capture/CaptureReceiver.h"
+#include "platform/linux/kde/capture/HelperWindow.h"
+#include "platform/linux/kde/capture/KWinParts.h"
 
 namespace tappadoo::kde {
 namespace {

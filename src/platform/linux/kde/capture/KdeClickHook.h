@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/Input.h"
-#include "platform/linux/gnome/Say.h"
+#include "platform/linux/session/Say.h"
 
 namespace tappadoo::kde {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/kde-input/FakeInputConnection.h"
+#include "platform/linux/kde/fake-input/FakeInputConnection.h"
 
 #include <wayland-client.h>
 
@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/linux/kde-input/FakeInputGlobal.h"
-#include "platform/linux/kde-input/WaylandRoundtrip.h"
+#include "platform/linux/kde/fake-input/FakeInputGlobal.h"
+#include "platform/linux/kde/fake-input/WaylandRoundtrip.h"
 #include "wayland/fake-input-client-protocol.h"
 
 namespace tappadoo::kde {

@@ -1,4 +1,4 @@
-#include "platform/linux/kde-input/FakeInputGlobal.h"
+#include "platform/linux/kde/fake-input/FakeInputGlobal.h"
 
 #include <unistd.h>
 #include <wayland-client.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/linux/kde-input/WaylandRoundtrip.h"
+#include "platform/linux/kde/fake-input/WaylandRoundtrip.h"
 #include "wayland/fake-input-client-protocol.h"
 
 namespace tappadoo::kde {

@@ -1,4 +1,4 @@
-#include "platform/linux/kde-input/FakeInputMouse.h"
+#include "platform/linux/kde/fake-input/FakeInputMouse.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "events/EventTexts.h"
-#include "platform/linux/kde-input/FakeInputConnection.h"
+#include "platform/linux/kde/fake-input/FakeInputConnection.h"
 
 namespace tappadoo::kde {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/linux/kde-input/FakeInputProbe.h"
+#include "platform/linux/kde/fake-input/FakeInputProbe.h"
 
-#include "platform/linux/kde-input/FakeInputGlobal.h"
+#include "platform/linux/kde/fake-input/FakeInputGlobal.h"
 
 namespace tappadoo::kde {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/kde-input/WaylandRoundtrip.h"
+#include "platform/linux/kde/fake-input/WaylandRoundtrip.h"
 
 #include <poll.h>
 #include <wayland-client.h>

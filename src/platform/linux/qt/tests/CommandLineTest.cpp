@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/linux/WindowsCommandLine.h"
+#include "platform/linux/qt/WindowsCommandLine.h"
 
 namespace tappadoo::qt {
 namespace {

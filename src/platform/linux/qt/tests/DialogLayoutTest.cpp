@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 
 #include "QtTestSupport.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/DialogFont.h"
-#include "platform/linux/DialogUnits.h"
-#include "platform/linux/QtDialogWindow.h"
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/DialogFont.h"
+#include "platform/linux/qt/DialogUnits.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt {

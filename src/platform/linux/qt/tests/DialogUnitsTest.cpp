@@ -1,7 +1,7 @@
 // Dialog units to pixels as Windows converts them, and the widening of labels whose text would be cut.
 #include <gtest/gtest.h>
 
-#include "platform/linux/DialogUnits.h"
+#include "platform/linux/qt/DialogUnits.h"
 
 namespace tappadoo::qt {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/linux/ProgramArguments.h"
-#include "platform/linux/WindowsCommandLine.h"
+#include "platform/linux/qt/ProgramArguments.h"
+#include "platform/linux/qt/WindowsCommandLine.h"
 
 namespace tappadoo::qt {
 namespace {

@@ -23,12 +23,12 @@
 #include "QtTestSupport.h"
 #include "app/TappadooApp.h"
 #include "fakes/FakePlatform.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/QtFileDialogs.h"
-#include "platform/linux/QtMessageBox.h"
-#include "platform/linux/QtTrayIcon.h"
-#include "platform/linux/QtUiThread.h"
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/QtFileDialogs.h"
+#include "platform/linux/qt/QtMessageBox.h"
+#include "platform/linux/qt/QtTrayIcon.h"
+#include "platform/linux/qt/QtUiThread.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 #include "platform/portable/SteadyClock.h"
 
 namespace tappadoo::qt {

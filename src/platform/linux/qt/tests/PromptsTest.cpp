@@ -14,11 +14,11 @@
 #include <QWindow>
 
 #include "QtTestSupport.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/QtDialogWindow.h"
-#include "platform/linux/QtFileDialogs.h"
-#include "platform/linux/QtMessageBox.h"
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+#include "platform/linux/qt/QtFileDialogs.h"
+#include "platform/linux/qt/QtMessageBox.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 #include "ui/Texts.h"
 
 namespace tappadoo::qt {

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "platform/linux/AppResources.h"
+#include "platform/linux/qt/AppResources.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt::test {

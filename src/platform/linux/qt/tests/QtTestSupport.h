@@ -10,9 +10,9 @@
 
 #include "EventPump.h"
 #include "fakes/RecordingDialogHandler.h"
-#include "platform/linux/QtDialogWindow.h"
-#include "platform/linux/QtWindowSystem.h"
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+#include "platform/linux/qt/QtWindowSystem.h"
+#include "platform/linux/qt/ResourceScript.h"
 
 namespace tappadoo::qt::test {
 

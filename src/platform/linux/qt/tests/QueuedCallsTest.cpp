@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "EventPump.h"
-#include "platform/linux/QtUiThread.h"
-#include "platform/linux/QueuedCalls.h"
+#include "platform/linux/qt/QtUiThread.h"
+#include "platform/linux/qt/QueuedCalls.h"
 
 namespace tappadoo::qt {
 namespace {

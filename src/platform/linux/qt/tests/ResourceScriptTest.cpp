@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/WindowSystem.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/ResourceScript.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/ResourceScript.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt {

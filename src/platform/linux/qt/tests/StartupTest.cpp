@@ -9,9 +9,9 @@
 #include "fakes/FakePlatform.h"
 #include "fakes/RecordingDialogHandler.h"
 #include "platform/WindowSystem.h"
-#include "platform/linux/HookOrigin.h"
-#include "platform/linux/ProgramArguments.h"
-#include "platform/linux/StartupChecks.h"
+#include "platform/linux/coordinates/HookOrigin.h"
+#include "platform/linux/qt/ProgramArguments.h"
+#include "platform/linux/session/Session.h"
 
 namespace tappadoo::qt {
 namespace {

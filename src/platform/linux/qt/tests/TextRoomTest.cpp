@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "QtTestSupport.h"
-#include "platform/linux/QtListView.h"
+#include "platform/linux/qt/QtListView.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt {

@@ -4,10 +4,10 @@
 #include <QSystemTrayIcon>
 
 #include "QtTestSupport.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/QtDialogWindow.h"
-#include "platform/linux/QtTrayIcon.h"
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+#include "platform/linux/qt/QtTrayIcon.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 
 namespace tappadoo::qt {
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "QtTestSupport.h"
-#include "platform/linux/AppResources.h"
-#include "platform/linux/QtDialogWindow.h"
-#include "platform/linux/QtWindowSystem.h"
+#include "platform/linux/qt/AppResources.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+#include "platform/linux/qt/QtWindowSystem.h"
 #include "ui/ControlIds.h"
 
 namespace tappadoo::qt {
