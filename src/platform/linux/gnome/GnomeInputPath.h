@@ -26,6 +26,6 @@ std::string NoticeFor(const ProbeResult& probe);
 
 // Probes the extension on `connection` (the session bus; after the QApplication exists, on the UI thread).
 // Null, with the notice said, when it cannot be used.
-std::unique_ptr<GnomeInputPath> OpenGnomeInputPath(QDBusConnection connection, const SayLine& say);
+std::unique_ptr<GnomeInputPath> OpenGnomeInputPath(QDBusConnection connection, const session::SayLine& say);
 
 }  // namespace tappadoo::gnome

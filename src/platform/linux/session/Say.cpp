@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-namespace tappadoo::gnome {
+namespace tappadoo::session {
 
 void SayOnStderr(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace tappadoo::gnome
+}  // namespace tappadoo::session

@@ -42,7 +42,7 @@ bool Claim(QDBusConnection& bus) {
 
 struct SaidLines {
     std::vector<std::string> lines;
-    SayLine Sink() {
+    session::SayLine Sink() {
         return [this](const std::string& line) { lines.push_back(line); };
     }
 };

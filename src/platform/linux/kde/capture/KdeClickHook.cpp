@@ -21,7 +21,7 @@ WParam ReportCoordinate(std::int64_t value) {
 
 }  // namespace
 
-KdeClickHook::KdeClickHook(QDBusConnection bus, std::function<QRect()> primaryMonitor, SayLine say)
+KdeClickHook::KdeClickHook(QDBusConnection bus, std::function<QRect()> primaryMonitor, session::SayLine say)
     : m_bus(std::move(bus)),
       m_primaryMonitor(std::move(primaryMonitor)),
       m_say(std::move(say)),

@@ -19,15 +19,13 @@ class CaptureReceiver;
 class HelperWindow;
 class KWinParts;
 
-using SayLine = gnome::SayLine;
-
 class KdeClickHook final : public IClickHook {
 public:
     // Construct, use and destroy on the UI thread; reports are received there. `bus` is the connection that
     // owns org.tappadoo.Tappadoo. `primaryMonitor` gives the primary monitor's rectangle in KWin's logical
     // pixels; it is asked at each start.
     KdeClickHook(QDBusConnection bus, std::function<QRect()> primaryMonitor,
-                 SayLine say = gnome::SayOnStderr);
+                 session::SayLine say = session::SayOnStderr);
     // Stops a capture still running (the program closes while recording).
     ~KdeClickHook() override;
     KdeClickHook(const KdeClickHook&) = delete;
@@ -48,7 +46,7 @@ private:
 
     QDBusConnection m_bus;
     std::function<QRect()> m_primaryMonitor;
-    SayLine m_say;
+    session::SayLine m_say;
     std::unique_ptr<CaptureReceiver> m_receiver;
     std::unique_ptr<QDBusServiceWatcher> m_ownerWatch;
     std::unique_ptr<KWinParts> m_parts;

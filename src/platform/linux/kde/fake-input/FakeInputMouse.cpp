@@ -1,7 +1,6 @@
 #include "platform/linux/kde/fake-input/FakeInputMouse.h"
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -19,10 +18,6 @@ std::atomic<std::uint64_t> g_nextSerial{1};
 
 }  // namespace
 
-void SayOnStderr(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 // What one playback thread has: its connection, the monitor it plays onto, the buttons it holds, whether it
 // has said that input failed. The thread's end closes a connection no EndPlayback closed.
 struct FakeInputMouse::ThreadState {
@@ -35,7 +30,7 @@ struct FakeInputMouse::ThreadState {
     bool failed = false;  // said once; the rest of the playback is dropped
 };
 
-FakeInputMouse::FakeInputMouse(std::function<MonitorRect()> primaryMonitor, SayLine say)
+FakeInputMouse::FakeInputMouse(std::function<MonitorRect()> primaryMonitor, session::SayLine say)
     : m_serial(g_nextSerial++), m_primaryMonitor(std::move(primaryMonitor)), m_say(std::move(say)) {}
 
 FakeInputMouse::~FakeInputMouse() = default;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Input.h"
+#include "platform/linux/session/Say.h"
 
 namespace tappadoo::kde {
 
@@ -17,14 +18,11 @@ struct MonitorRect {
     int height = 0;
 };
 
-// Where the input path says what went wrong: one line on standard error by default; tests listen instead.
-using SayLine = std::function<void(const std::string&)>;
-void SayOnStderr(const std::string& line);
-
 class FakeInputMouse final : public IMouseInput {
 public:
     // `primaryMonitor` is asked at the start of each playback (on the playback worker).
-    explicit FakeInputMouse(std::function<MonitorRect()> primaryMonitor, SayLine say = SayOnStderr);
+    explicit FakeInputMouse(std::function<MonitorRect()> primaryMonitor,
+                            session::SayLine say = session::SayOnStderr);
     ~FakeInputMouse() override;
     FakeInputMouse(const FakeInputMouse&) = delete;
     FakeInputMouse& operator=(const FakeInputMouse&) = delete;
@@ -51,7 +49,7 @@ private:
     const std::uint64_t
         m_serial;  // tells this object's thread states from a former one's at the same address
     std::function<MonitorRect()> m_primaryMonitor;
-    SayLine m_say;
+    session::SayLine m_say;
 };
 
 }  // namespace tappadoo::kde
