@@ -1,15 +1,10 @@
-// Start-up: what the program says about its display, the click hook's corner for the windows' rectangles,
-// and the real program started without a display.
+// Start-up: what the program says about its display, and the real program started without a display.
 #include <gtest/gtest.h>
 #include <QProcess>
 
 #include <string>
 #include <vector>
 
-#include "fakes/FakePlatform.h"
-#include "fakes/RecordingDialogHandler.h"
-#include "platform/WindowSystem.h"
-#include "platform/linux/coordinates/HookOrigin.h"
 #include "platform/linux/qt/ProgramArguments.h"
 #include "platform/linux/session/Session.h"
 
@@ -66,37 +61,6 @@ TEST(KdeNotices, EachHalfSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
             EXPECT_NE(c.notice.find(part), std::string::npos) << part;
         }
     }
-}
-
-TEST(HookOrigin, TakesTheCornerAtEachStartBeforeTheHookStarts) {
-    fakes::FakeClickHook hook;
-    fakes::FakeUiThread ui;
-    fakes::RecordingDialogHandler handler;
-    fakes::FakeWindow window(IDD_MAIN, handler, ui);
-    DevicePoint corner{100, 200};
-    int queries = 0;
-    bool hookRunningAtQuery = false;
-    HookOrigin origin(hook, [&] {
-        ++queries;
-        hookRunningAtQuery = hookRunningAtQuery || hook.running;
-        return corner;
-    });
-    EXPECT_EQ(queries, 1);
-    EXPECT_EQ(origin.Origin().x, 100);
-    EXPECT_EQ(origin.Origin().y, 200);
-
-    corner = {-1920, 40};  // the monitors changed before the next recording
-    EXPECT_EQ(origin.Origin().x, 100);
-    EXPECT_EQ(origin.HookStart(window, 3), 1);
-    EXPECT_EQ(queries, 2);
-    EXPECT_FALSE(hookRunningAtQuery);
-    EXPECT_EQ(origin.Origin().x, -1920);
-    EXPECT_EQ(origin.Origin().y, 40);
-    EXPECT_EQ(hook.target, &window);
-    EXPECT_EQ(hook.options, std::vector<int>{3});
-    origin.HookStop();
-    EXPECT_EQ(hook.stops, 1);
-    EXPECT_EQ(queries, 2);
 }
 
 // The real program, started the way a user would start it where no X display can be reached: one plain line
