@@ -1,4 +1,4 @@
-// Start-up: what the program says about its display, and the real program started without a display.
+// Start-up: the real program started without a display, and the script that builds and starts it.
 #include <gtest/gtest.h>
 #include <QProcess>
 
@@ -11,58 +11,6 @@
 namespace tappadoo::qt {
 namespace {
 
-TEST(IsWaylandSession, EitherVariableSaysSo) {
-    const struct {
-        const char* waylandDisplay;
-        const char* sessionType;
-        bool wayland;
-    } cases[] = {
-        {nullptr, nullptr, false},    {"", nullptr, false},       {nullptr, "x11", false},
-        {"wayland-0", nullptr, true}, {nullptr, "wayland", true}, {"wayland-0", "x11", true},
-        {"", "tty", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsWaylandSession(c.waylandDisplay, c.sessionType), c.wayland)
-            << (c.waylandDisplay ? c.waylandDisplay : "(unset)") << " "
-            << (c.sessionType ? c.sessionType : "(unset)");
-    }
-}
-
-TEST(IsKdeDesktop, KdeIsFoundInTheDesktopList) {
-    const struct {
-        const char* desktop;
-        bool kde;
-    } cases[] = {
-        {"KDE", true},  {"KDE:Plasma", true}, {"ubuntu:KDE", true}, {"GNOME", false},     {"KDE-Neon", false},
-        {"kde", false}, {"", false},          {nullptr, false},     {"GNOME:KDE:", true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(IsKdeDesktop(c.desktop), c.kde) << (c.desktop ? c.desktop : "(not set)");
-    }
-}
-
-TEST(KdeNotices, EachHalfSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
-    const struct {
-        std::string notice;
-        std::vector<std::string> said;
-    } cases[] = {
-        {KdeCaptureNotice("the effect tappadoo_capture is not installed"),
-         {"(the effect tappadoo_capture is not installed)", "records clicks only on X11 windows",
-          "/usr/share/kwin/effects", "scripts/run.sh", "log out and in again"}},
-        {KdeFakeInputNotice("org_kde_kwin_fake_input is not offered"),
-         {"(org_kde_kwin_fake_input is not offered)", "plays clicks only on X11 windows",
-          "desktop entry", "/usr/bin/tappadoo", "scripts/run.sh"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.notice);
-        EXPECT_EQ(c.notice.rfind("tappadoo: ", 0), 0u);
-        EXPECT_EQ(c.notice.find('\n'), std::string::npos);
-        for (const std::string& part : c.said) {
-            EXPECT_NE(c.notice.find(part), std::string::npos) << part;
-        }
-    }
-}
-
 // The real program, started the way a user would start it where no X display can be reached: one plain line
 // and exit code 1, never Qt's abort.
 TEST(ProgramStartUp, WithoutAnXDisplayItSaysSoAndExitsWithOne) {
@@ -71,11 +19,11 @@ TEST(ProgramStartUp, WithoutAnXDisplayItSaysSoAndExitsWithOne) {
         std::vector<std::pair<QString, QString>> environment;
         std::string output;
     } cases[] = {
-        {"no DISPLAY", {}, NoDisplayMessage(nullptr) + "\n"},
-        {"a display nobody serves", {{"DISPLAY", ":9999"}}, NoDisplayMessage(":9999") + "\n"},
+        {"no DISPLAY", {}, session::NoDisplayMessage(nullptr) + "\n"},
+        {"a display nobody serves", {{"DISPLAY", ":9999"}}, session::NoDisplayMessage(":9999") + "\n"},
         {"a Wayland session without XWayland",
          {{"WAYLAND_DISPLAY", "wayland-9"}},
-         WaylandNotice() + "\n" + NoDisplayMessage(nullptr) + "\n"},
+         session::WaylandNotice() + "\n" + session::NoDisplayMessage(nullptr) + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +48,7 @@ TEST(ProgramStartUp, WithoutAnXDisplayItSaysSoAndExitsWithOne) {
 // --help and --version answer on the terminal without any display, before Qt could take an argument; the
 // options' mistakes are told there too. Everything else still needs the display.
 TEST(ProgramStartUp, AnswersOnTheTerminalWithoutADisplay) {
-    const std::string noDisplay = NoDisplayMessage(nullptr) + "\n";
+    const std::string noDisplay = session::NoDisplayMessage(nullptr) + "\n";
     const struct {
         const char* name;
         QStringList arguments;

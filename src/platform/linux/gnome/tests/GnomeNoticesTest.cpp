@@ -1,35 +1,15 @@
-// What the program says at start on a GNOME Wayland session when the extension cannot be used, and which
-// desktops count as GNOME.
+// What the program says at start on a GNOME Wayland session when the extension cannot be used.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/linux/gnome/GnomeInputPath.h"
-#include "platform/linux/session/Session.h"
 
 namespace tappadoo::gnome {
 namespace {
 
-TEST(InputPathChoice, GnomeIsFoundInTheDesktopList) {
-    const struct {
-        const char* desktop;
-        bool gnome;
-    } cases[] = {
-        {"GNOME", true},
-        {"ubuntu:GNOME", true},
-        {"GNOME:GNOME-Classic", true},
-        {"GNOME-Flashback", false},
-        {"KDE", false},
-        {"sway", false},
-        {"", false},
-        {nullptr, false},
-        {"XFCE:GNOME:", true},
-        {"gnome", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(qt::IsGnomeDesktop(c.desktop), c.gnome) << (c.desktop ? c.desktop : "(not set)");
-    }
-}
-
-TEST(InputPathChoice, EachFallbackSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
+TEST(GnomeNotices, EachFallbackSaysWhyWhatToDoAndThatOnlyX11WindowsWork) {
     const struct {
         ShellPath path;
         unsigned int version;
