@@ -14,6 +14,8 @@ namespace tappadoo::session {
 
 namespace {
 
+// One line per Wayland desktop with an input path of its own. Earlier lines win: a session that lists KDE and
+// GNOME is GNOME's.
 constexpr WaylandDesktop kWaylandDesktops[] = {
     {"GNOME", gnome::OpenGnomeInputPath},
     {"KDE", kde::OpenKdeInputPath},
