@@ -14,7 +14,7 @@
 #include "ReportWindow.h"
 #include "SessionTools.h"
 #include "kwin/KWinRelay.h"
-#include "platform/linux/kde/KdeClickHook.h"
+#include "platform/linux/kde/capture/KdeClickHook.h"
 
 namespace {
 

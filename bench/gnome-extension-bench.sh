@@ -11,5 +11,5 @@ session=$(mktemp -d "${TMPDIR:-/tmp}/tappadoo-gnome-bench-XXXXXX")
 trap 'bash scripts/gnome/session.sh stop "$session"' EXIT
 extension=$(sed -n 's/^TAPPADOO_GNOME_SHELL_EXTENSION_DIR:INTERNAL=//p' "$build/CMakeCache.txt")
 bash scripts/gnome/session.sh start --extension "$extension" "$session"
-TAPPADOO_GNOME_SESSION=$session TAPPADOO_WAYLAND_OBSERVER=$build/tests/gnome/wayland_observer \
-    PYTHONHOME=/usr PYTHONDONTWRITEBYTECODE=1 "$build/tests/gnome/client/tappadoo" bench/gnome_extension_bench.py
+TAPPADOO_GNOME_SESSION=$session TAPPADOO_WAYLAND_OBSERVER=$build/tests/linux/wayland/wayland_observer \
+    PYTHONHOME=/usr PYTHONDONTWRITEBYTECODE=1 "$build/tests/linux/gnome/client/tappadoo" bench/gnome_extension_bench.py

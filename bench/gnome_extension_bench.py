@@ -14,7 +14,8 @@ import time
 
 import dbus
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'gnome'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'linux',
+                                'gnome'))
 import gnome_session as gs  # noqa: E402
 from gnome_session import monotonic_us, pump, pump_until  # noqa: E402
 

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Playback lateness of the KWin fake-input path in a private headless KWin: the program's FakeInputMouse
-# (through tests/kde's driver) presses N left clicks on a schedule onto the Wayland observer window; each
-# press's lateness is the observer's CLOCK_MONOTONIC moment of receiving it minus its scheduled moment. Also
-# how late the press left the program (Send returned), the clicks lost, and the session's start-up time. Needs
-# the build tree's kde_input_driver and wayland_observer. Runs as root, as the session does.
+# (through tests/linux/kde/fake-input's driver) presses N left clicks on a schedule onto the Wayland observer
+# window; each press's lateness is the observer's CLOCK_MONOTONIC moment of receiving it minus its scheduled
+# moment. Also how late the press left the program (Send returned), the clicks lost, and the session's start-up
+# time. Needs the build tree's kde_input_driver and wayland_observer. Runs as root, as the session does.
 #   bench/kde-input-bench.sh [BUILD_DIR] [CLICKS] [INTERVAL_MS]   (default build/default 200 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/default}" && pwd)
 clicks=${2:-200}
 interval=${3:-60}
-driver=$build/tests/kde/kde_input_driver
-observer=$build/tests/gnome/wayland_observer
+driver=$build/tests/linux/kde/fake-input/kde_input_driver
+observer=$build/tests/linux/wayland/wayland_observer
 session=$(mktemp -d "${TMPDIR:-/tmp}/tappadoo-kde-bench-XXXXXX")
 work=$(mktemp -d)
 observer_pid=""

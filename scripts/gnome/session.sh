@@ -16,7 +16,7 @@
 #
 # Without DIR the session belongs to the calling CTest run (its parent process): the fixture's setup, its tests
 # and its cleanup all find $TMPDIR/tappadoo-gnome-sessions/ctest-<id>[-NAME]. By hand:
-#   bash scripts/gnome/session.sh start --extension build/gnome-ext/src/platform/linux/gnome-shell/43/tappadoo@tappadoo.org /tmp/g
+#   bash scripts/gnome/session.sh start --extension build/gnome-ext/src/platform/linux/gnome/shell-extension/43/tappadoo@tappadoo.org /tmp/g
 #   eval "$(bash scripts/gnome/session.sh env /tmp/g)"; ...; bash scripts/gnome/session.sh stop /tmp/g
 # Runs as root (a private mount namespace needs it), as CI does.
 set -euo pipefail

@@ -21,7 +21,7 @@
 #
 # Without DIR the session belongs to the calling CTest run (its parent process): the fixture's setup, its tests
 # and its cleanup all find $TMPDIR/tappadoo-kde-sessions/ctest-<id>[-NAME]. By hand:
-#   bash scripts/kde/session.sh start --grant build/default/tests/kde/fake_input_clicker /tmp/k
+#   bash scripts/kde/session.sh start --grant build/default/tests/linux/kde/fake_input_clicker /tmp/k
 #   eval "$(bash scripts/kde/session.sh env /tmp/k)"; ...; bash scripts/kde/session.sh stop /tmp/k
 # Runs as root (a private mount namespace needs it), as CI does.
 set -euo pipefail

@@ -27,7 +27,7 @@
 # Without DIR the session belongs to the calling CTest run: CTest starts every test directly, so the parent
 # process id of a test is the id of the CTest run, and the fixture's setup, its tests and its cleanup all find
 # the same folder, $TMPDIR/tappadoo-x11-sessions/ctest-<id>[-NAME]. Test programs find it the same way
-# (tests/x11/support/TestSession.cpp); scripts run through scripts/x11/run.sh. By hand:
+# (tests/linux/x11/support/TestSession.cpp); scripts run through scripts/x11/run.sh. By hand:
 #   bash scripts/x11/session.sh start /tmp/s && eval "$(bash scripts/x11/session.sh env /tmp/s)"
 #   ... (xdotool, the program, the tests) ...; bash scripts/x11/session.sh stop /tmp/s
 set -euo pipefail

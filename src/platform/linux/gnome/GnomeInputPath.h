@@ -6,26 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/gnome/GnomeClickHook.h"
-#include "platform/linux/gnome/GnomeMouseInput.h"
-#include "platform/linux/gnome/GnomeScreen.h"
 #include "platform/linux/gnome/ShellProbe.h"
+#include "platform/linux/session/InputPath.h"
+#include "platform/linux/session/Say.h"
 
 namespace tappadoo::gnome {
-
-struct GnomeInputPath {
-    GnomeInputPath(const ShellBus& bus, Monitor primary) : hook(bus), mouse(bus), screen(bus, primary) {}
-
-    GnomeClickHook hook;
-    GnomeMouseInput mouse;
-    GnomeScreen screen;
-};
 
 // The line said at start when the probe found no usable extension; empty when it did.
 std::string NoticeFor(const ProbeResult& probe);
 
 // Probes the extension on `connection` (the session bus; after the QApplication exists, on the UI thread).
-// Null, with the notice said, when it cannot be used.
-std::unique_ptr<GnomeInputPath> OpenGnomeInputPath(QDBusConnection connection, const SayLine& say);
+// The extension gives every part or none: null, with the notice said, when it cannot be used.
+std::unique_ptr<session::InputPath> OpenGnomeInputPath(QDBusConnection connection,
+                                                       const session::SayLine& say);
 
 }  // namespace tappadoo::gnome

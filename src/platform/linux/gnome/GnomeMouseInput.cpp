@@ -30,7 +30,8 @@ struct GnomeMouseInput::ThreadState {
     bool failed = false;  // said once; the rest of the playback is dropped
 };
 
-GnomeMouseInput::GnomeMouseInput(ShellBus bus, SayLine say) : m_bus(std::move(bus)), m_say(std::move(say)) {}
+GnomeMouseInput::GnomeMouseInput(ShellBus bus, session::SayLine say)
+    : m_bus(std::move(bus)), m_say(std::move(say)) {}
 
 GnomeMouseInput::ThreadState& GnomeMouseInput::State() {
     thread_local ThreadState state;

@@ -4,15 +4,15 @@
 #include <cstdint>
 
 #include "platform/Input.h"
-#include "platform/linux/gnome/Say.h"
 #include "platform/linux/gnome/ShellBus.h"
+#include "platform/linux/session/Say.h"
 
 namespace tappadoo::gnome {
 
 class GnomeMouseInput final : public IMouseInput {
 public:
     // `bus` is the connection that owns the program's well-known name.
-    explicit GnomeMouseInput(ShellBus bus, SayLine say = SayOnStderr);
+    explicit GnomeMouseInput(ShellBus bus, session::SayLine say = session::SayOnStderr);
 
     // On the playback worker: asks the extension for its version and the primary monitor, so a playback maps
     // onto the layout it started with and a missing extension is said before the first event.
@@ -31,7 +31,7 @@ private:
     void Failed(ThreadState& state, const CallResult& call);
 
     ShellBus m_bus;
-    SayLine m_say;
+    session::SayLine m_say;
 };
 
 }  // namespace tappadoo::gnome

@@ -1,5 +1,5 @@
 #pragma once
-// Every button press and release on the X server, as the independent RECORD observer of tests/x11 sees
+// Every button press and release on the X server, as the independent RECORD observer of tests/linux/x11 sees
 // them, with the server's own time of each on the tests' clock. It runs for the whole test program and sees
 // xdotool's clicks and the program's played clicks alike; which is which follows from their order.
 #include <cstddef>

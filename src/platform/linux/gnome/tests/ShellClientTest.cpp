@@ -69,7 +69,7 @@ private:
 struct SaidLines {
     std::mutex mutex;
     std::vector<std::string> lines;
-    SayLine Sink() {
+    session::SayLine Sink() {
         return [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(mutex);
             lines.push_back(line);

@@ -1,0 +1,37 @@
+#include "platform/linux/qt/QtMessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/linux/qt/OwnedDialog.h"
+#include "platform/linux/qt/QtDialogWindow.h"
+
+namespace tappadoo::qt {
+
+MessageResult QtMessageBox::Show(IWindow* owner, const std::wstring& text, const std::wstring& caption,
+                                 MessageButtons buttons, MessageIcon icon) {
+    QWidget* ownerWidget = WidgetOf(owner);
+    QMessageBox box(ownerWidget);
+    box.setObjectName(QStringLiteral("messageBox"));
+    box.setWindowTitle(QString::fromStdWString(caption));
+    // The texts are the program's own, with their blanks: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdWString(text));
+    box.setIcon(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* cancel = buttons == MessageButtons::OkCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
+    // Plain buttons, as in a Windows message box.
+    for (QPushButton* button : {ok, cancel}) {
+        if (button != nullptr) {
+            button->setIcon(QIcon());
+        }
+    }
+    box.setDefaultButton(ok);
+    // Escape and the close box are Cancel, or OK when there is no Cancel, as on Windows.
+    box.setEscapeButton(cancel != nullptr ? cancel : ok);
+    StayAboveOwner(box, ownerWidget);
+    box.exec();
+    return box.clickedButton() == ok ? MessageResult::Ok : MessageResult::Cancel;
+}
+
+}  // namespace tappadoo::qt

@@ -1,0 +1,463 @@
+// The KDE click capture against a real headless KWin: presses made by an independent client through KWin's
+// fake-input protocol must reach the hook as exact positions and buttons, over a Wayland-native window and
+// over the bare desktop, fast ones too; nothing after a stop, nothing from anyone but KWin, nothing through
+// what a killed program left in KWin, and a clear reason when KWin lacks the effect.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ReportWindow.h"
+#include "SessionTools.h"
+#include "kwin/KWinRelay.h"
+#include "platform/linux/kde/capture/HelperWindow.h"
+#include "platform/linux/kde/capture/KWinParts.h"
+#include "platform/linux/kde/capture/KdeClickHook.h"
+
+namespace tappadoo::kde::test {
+namespace {
+
+constexpr QRect kWholeOutput{0, 0, 1280, 800};
+
+QDBusConnection NewConnection() {
+    static int count = 0;
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QStringLiteral("kde-capture-%1").arg(++count));
+}
+
+bool Claim(QDBusConnection& bus) {
+    return bus.interface()->registerService(QString::fromLatin1(kCaptureService)).value() ==
+           QDBusConnectionInterface::ServiceRegistered;
+}
+
+struct SaidLines {
+    std::vector<std::string> lines;
+    session::SayLine Sink() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+};
+
+struct Click {
+    int x;
+    int y;
+    bool right;
+};
+
+QString Command(const Click& click, int holdMs) {
+    return QStringLiteral("click %1 %2 %3 %4")
+        .arg(click.x)
+        .arg(click.y)
+        .arg(click.right ? QStringLiteral("right") : QStringLiteral("left"))
+        .arg(holdMs);
+}
+
+QStringList Commands(const std::vector<Click>& clicks, int holdMs, int gapMs) {
+    QStringList commands;
+    for (const Click& click : clicks) {
+        commands << Command(click, holdMs) << QStringLiteral("wait %1").arg(gapMs);
+    }
+    return commands;
+}
+
+// What the hook must post for the clicker's presses, relative to `primary`'s corner.
+std::vector<Report> ExpectedReports(const std::vector<ButtonEvent>& made, const QRect& primary) {
+    std::vector<Report> expected;
+    for (const ButtonEvent& event : made) {
+        if (event.press) {
+            expected.push_back({event.button == 1 ? WM_HOOK_LCLICK : WM_HOOK_RCLICK, event.x - primary.x(),
+                                event.y - primary.y(), event.monotonicUs});
+        }
+    }
+    return expected;
+}
+
+std::string Describe(const std::vector<Report>& reports) {
+    std::string text;
+    for (const Report& report : reports) {
+        text += (report.message == WM_HOOK_LCLICK   ? "L("
+                 : report.message == WM_HOOK_RCLICK ? "R("
+                                                    : "?(") +
+                std::to_string(report.x) + "," + std::to_string(report.y) + ") ";
+    }
+    return text;
+}
+
+void ExpectSameReports(const std::vector<Report>& expected, const std::vector<Report>& got) {
+    EXPECT_EQ(Describe(expected), Describe(got));
+}
+
+// Waits until `count` reports are in, then a little longer for any that should not come.
+void WaitForReports(const ReportWindow& window, size_t count) {
+    ProcessEventsUntil([&] { return window.reports.size() >= count; }, 10000);
+    ProcessEventsFor(300);
+}
+
+// Keeps every call that reaches the program's capture object, whoever makes it.
+class CallRecorder final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        QMetaObject::invokeMethod(
+            this, [this, message] { calls.push_back(message); }, Qt::QueuedConnection);
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+    std::vector<QDBusMessage> calls;
+};
+
+class KdeCaptureTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_bus = NewConnection();
+        ASSERT_TRUE(m_bus.isConnected());
+        ASSERT_TRUE(Claim(m_bus)) << "another process owns " << kCaptureService;
+    }
+    void TearDown() override { QDBusConnection::disconnectFromBus(m_bus.name()); }
+
+    std::unique_ptr<KdeClickHook> MakeHook(QRect primary = kWholeOutput) {
+        return std::make_unique<KdeClickHook>(
+            m_bus, [primary] { return primary; }, m_said.Sink());
+    }
+
+    QDBusConnection m_bus{QString()};
+    SaidLines m_said;
+    ReportWindow m_window;
+};
+
+struct ClickCase {
+    const char* name;
+    bool overObserver;
+    QRect primary;
+};
+
+class KdeCaptureClicks : public KdeCaptureTest, public testing::WithParamInterface<ClickCase> {};
+
+TEST_P(KdeCaptureClicks, EachPressArrivesWithItsButtonAndPixel) {
+    const ClickCase& scenario = GetParam();
+    std::unique_ptr<Observer> observer;
+    if (scenario.overObserver) {
+        observer = std::make_unique<Observer>();
+        ASSERT_EQ(observer->Error(), "");
+    }
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    auto hook = MakeHook(scenario.primary);
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+
+    // The edges and corners of the output, both buttons, and positions left of and above a primary monitor's
+    // corner. Not the top left corner: on the desktop KWin pushes the pointer back out of that active corner.
+    const std::vector<Click> clicks = {{640, 400, false}, {10, 20, true},    {0, 400, false},
+                                       {640, 0, true},    {1279, 799, true}, {1279, 0, false},
+                                       {0, 799, false},   {40, 20, true},    {333, 777, false}};
+    const std::vector<ButtonEvent> made = clicker.Run(Commands(clicks, 30, 30));
+    ASSERT_EQ(made.size(), 2 * clicks.size());
+    const std::vector<Report> expected = ExpectedReports(made, scenario.primary);
+    WaitForReports(m_window, expected.size());
+    ExpectSameReports(expected, m_window.reports);
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        EXPECT_EQ(made[2 * i].x, clicks[i].x) << "the clicker did not click where asked";
+        EXPECT_EQ(made[2 * i].y, clicks[i].y) << "the clicker did not click where asked";
+    }
+
+    if (observer) {
+        // The window under the pointer still gets its clicks.
+        std::vector<ButtonEvent> seen;
+        ProcessEventsUntil([&] { return (seen = observer->Events()).size() >= made.size(); });
+        ASSERT_EQ(seen.size(), made.size());
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(seen[i].press, made[i].press);
+            EXPECT_EQ(seen[i].button, made[i].button);
+            EXPECT_EQ(seen[i].x, made[i].x);
+            EXPECT_EQ(seen[i].y, made[i].y);
+        }
+    }
+    hook->HookStop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kde, KdeCaptureClicks,
+                         testing::Values(ClickCase{"Desktop", false, kWholeOutput},
+                                         ClickCase{"Observer", true, kWholeOutput},
+                                         ClickCase{"PrimaryOffset", false, QRect(100, 50, 1180, 750)}),
+                         [](const testing::TestParamInfo<ClickCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+TEST_F(KdeCaptureTest, FastClicksAreAllReportedInOrder) {
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    std::vector<Click> clicks;
+    for (int i = 1; i <= 150; ++i) {
+        clicks.push_back({(i * 37) % 1280, (i * 53) % 800, i % 3 == 0});
+    }
+    const std::vector<ButtonEvent> made = clicker.Run(Commands(clicks, 5, 5));
+    ASSERT_EQ(made.size(), 2 * clicks.size());
+    const std::vector<Report> expected = ExpectedReports(made, kWholeOutput);
+    WaitForReports(m_window, expected.size());
+    ExpectSameReports(expected, m_window.reports);
+}
+
+// The helper window as KWin has it: "caption|minimized|skipTaskbar|skipPager|skipSwitcher|x|y|width|height".
+QStringList HelperWindows(QDBusConnection& bus) {
+    const std::optional<QString> answer = RunKWinScript(bus, QStringLiteral(R"(
+        var all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
+        var lines = [];
+        for (var i = 0; i < all.length; ++i) {
+            var w = all[i];
+            var g = w.frameGeometry;
+            if (w.caption.indexOf("%1") === 0) {
+                lines.push([w.caption, w.minimized, w.skipTaskbar, w.skipPager, w.skipSwitcher,
+                            Math.round(g.x), Math.round(g.y), Math.round(g.width), Math.round(g.height)].join("|"));
+            }
+        }
+        reply(lines.join("\n"));)")
+                                                                 .arg(QLatin1String(kHelperCaptionPrefix)));
+    return answer ? answer->split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  : QStringList{QStringLiteral("no answer")};
+}
+
+// Whether "x|y|width|height" at `field` of a helper's line lies wholly outside the output.
+bool OffTheOutput(const QStringList& fields, int field) {
+    const QRect frame(fields[field].toInt(), fields[field + 1].toInt(), fields[field + 2].toInt(),
+                      fields[field + 3].toInt());
+    return !frame.intersects(kWholeOutput);
+}
+
+TEST_F(KdeCaptureTest, TheHelperWindowStaysHiddenAndOffTheScreensAlsoWhenKWinPutsItBack) {
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    const QString caption = QString::fromLatin1(kHelperCaptionPrefix) + QString::number(getpid());
+    // KWin runs the program's script a moment after loading it.
+    QStringList windows;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        windows = HelperWindows(m_bus);
+        return windows.size() == 1 &&
+               windows.front().split(QLatin1Char('|')).value(1) == QLatin1String("true");
+    })) << windows.join(QLatin1Char('\n')).toStdString();
+    QStringList fields = windows.front().split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 9) << windows.front().toStdString();
+    EXPECT_EQ(fields[0], caption);
+    // Minimised, and left out of the task bar, the pager and the window switcher.
+    EXPECT_EQ(fields.mid(1, 4).join(QLatin1Char('|')).toStdString(), "true|true|true|true");
+    EXPECT_TRUE(OffTheOutput(fields, 5)) << windows.front().toStdString();
+
+    // As KWin does when outputs change: the window is placed back on the screen.
+    ASSERT_TRUE(RunKWinScript(m_bus, QStringLiteral(R"(
+        var all = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();
+        for (var i = 0; i < all.length; ++i) {
+            if (all[i].caption === "%1") {
+                all[i].frameGeometry = {x: 100, y: 100, width: all[i].frameGeometry.width,
+                                        height: all[i].frameGeometry.height};
+            }
+        }
+        reply("moved");)")
+                                         .arg(caption)));
+    windows = HelperWindows(m_bus);
+    ASSERT_EQ(windows.size(), 1);
+    fields = windows.front().split(QLatin1Char('|'));
+    ASSERT_EQ(fields.size(), 9);
+    EXPECT_TRUE(OffTheOutput(fields, 5)) << "not out of sight again: " << windows.front().toStdString();
+
+    // And it still relays.
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    const std::vector<ButtonEvent> made =
+        clicker.Run(Commands({{101, 101, false}, {640, 400, true}}, 20, 20));
+    WaitForReports(m_window, 2);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+
+    hook->HookStop();
+    EXPECT_TRUE(HelperWindows(m_bus).isEmpty()) << "the helper window stays after the stop";
+}
+
+// Starts capturing with a clicker that is already warmed up, and clicks once `delayMs` after the start.
+void ExpectPressAfterStart(std::unique_ptr<KdeClickHook> hook, SaidLines& said, const Click& click,
+                           int delayMs) {
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    ReportWindow window;
+    ASSERT_NE(hook->HookStart(window, 0), 0) << (said.lines.empty() ? "" : said.lines.back());
+    const std::vector<ButtonEvent> made =
+        clicker.Run({QStringLiteral("wait %1").arg(delayMs), Command(click, 20)});
+    WaitForReports(window, 1);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), window.reports);
+}
+
+TEST_F(KdeCaptureTest, APressRightAfterTheStartIsReported) {
+    // KWin reads a script's file on a worker thread; the start waits until the script has run.
+    for (int round = 0; round < 3; ++round) {
+        ExpectPressAfterStart(MakeHook(), m_said, {300 + round, 300, round == 1}, 0);
+    }
+}
+
+TEST_F(KdeCaptureTest, TheScriptRunsAlsoWhenKWinGivesItTheNumberOfAnother) {
+    // KWin numbers a loaded script by how many are loaded: with the first of two others unloaded, the
+    // program's script gets the number, and the D-Bus object path, of the second. (Then the start cannot
+    // wait for the script: the press comes a little later.)
+    const QString first = QStringLiteral("tappadoo_test_idle_first_%1").arg(getpid());
+    const QString second = QStringLiteral("tappadoo_test_idle_second_%1").arg(getpid());
+    ASSERT_TRUE(LoadIdleKWinScript(m_bus, first));
+    ASSERT_TRUE(LoadIdleKWinScript(m_bus, second));
+    ASSERT_TRUE(UnloadKWinScript(m_bus, first));
+    for (int round = 0; round < 2; ++round) {
+        ExpectPressAfterStart(MakeHook(), m_said, {400 + round, 300, round == 1}, 100);
+    }
+    EXPECT_TRUE(UnloadKWinScript(m_bus, second));
+}
+
+TEST_F(KdeCaptureTest, StopUnloadsKWinsPartsAndReportsNothingMore) {
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    const QStringList scripts = ScriptsInRuntimeFolder();
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(EffectLoaded(m_bus));
+    EXPECT_TRUE(ScriptLoaded(m_bus, scripts.front()));
+
+    hook->HookStop();
+    EXPECT_FALSE(EffectLoaded(m_bus));
+    EXPECT_FALSE(ScriptLoaded(m_bus, scripts.front()));
+    EXPECT_TRUE(ScriptsInRuntimeFolder().isEmpty()) << "the script's file stays behind";
+    {
+        Clicker clicker;
+        ASSERT_EQ(clicker.Error(), "");
+        ASSERT_EQ(clicker.Run(Commands({{200, 200, false}, {300, 300, true}}, 20, 20)).size(), 4U);
+    }
+    ProcessEventsFor(500);
+    EXPECT_TRUE(m_window.reports.empty()) << Describe(m_window.reports);
+
+    // A new start records again, with a script of a new name.
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    ASSERT_EQ(ScriptsInRuntimeFolder().size(), 1);
+    EXPECT_NE(ScriptsInRuntimeFolder().front(), scripts.front());
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    const std::vector<ButtonEvent> made = clicker.Run(Commands({{210, 220, true}}, 20, 20));
+    WaitForReports(m_window, 1);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+
+    // The destructor stops a capture still running.
+    hook.reset();
+    EXPECT_FALSE(EffectLoaded(m_bus));
+    EXPECT_TRUE(ScriptsInRuntimeFolder().isEmpty());
+}
+
+TEST_F(KdeCaptureTest, CallsFromAnyoneButKWinAreIgnored) {
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    // Another client of the bus, calling exactly as KWin's script does.
+    QDBusConnection intruder = NewConnection();
+    for (const QVariantList& arguments :
+         {QVariantList{kLeftButton, 11, 12}, QVariantList{kRightButton, 13, 14},
+          QVariantList{1.0, 15.0, 16.0}}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QString::fromLatin1(kCaptureService), QString::fromLatin1(kCapturePath),
+            QString::fromLatin1(kCaptureInterface), QStringLiteral("Pressed"));
+        call.setArguments(arguments);
+        // Not waiting for an answer: the program's object answers on this very thread.
+        ASSERT_TRUE(intruder.send(call));
+    }
+    ProcessEventsFor(300);
+    QDBusConnection::disconnectFromBus(intruder.name());
+    // A real press after them is the only report.
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    const std::vector<ButtonEvent> made = clicker.Run(Commands({{500, 600, false}}, 20, 20));
+    WaitForReports(m_window, 1);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+}
+
+TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
+    // The first Tappadoo records in a process of its own and is killed: its script and the effect stay
+    // loaded.
+    ASSERT_TRUE(m_bus.interface()->unregisterService(QString::fromLatin1(kCaptureService)).value());
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-child")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            child.waitForReadyRead(10);
+            return child.canReadLine() && child.readLine().startsWith("recording");
+        },
+        15000))
+        << child.readAllStandardError().toStdString();
+    const QStringList leftBehind = ScriptsInRuntimeFolder();
+    ASSERT_EQ(leftBehind.size(), 1);
+    {
+        // It records: what it leaves behind was live.
+        Clicker clicker;
+        ASSERT_EQ(clicker.Error(), "");
+        ASSERT_EQ(clicker.Run(Commands({{77, 88, true}}, 20, 20)).size(), 2U);
+        QByteArray said;
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            child.waitForReadyRead(10);
+            said += child.readAll();
+            return said.contains("report right 77 88\n");
+        })) << said.toStdString();
+    }
+    const long long childPid = child.processId();
+    kill(static_cast<pid_t>(childPid), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    EXPECT_TRUE(ScriptLoaded(m_bus, leftBehind.front()));
+    EXPECT_TRUE(EffectLoaded(m_bus));
+
+    // Another process takes the name, and even shows a Wayland window with the killed program's caption.
+    ASSERT_TRUE(Claim(m_bus));
+    CallRecorder recorder;
+    ASSERT_TRUE(m_bus.registerVirtualObject(QString::fromLatin1(kCapturePath), &recorder,
+                                            QDBusConnection::SingleNode));
+    {
+        HelperWindow lookalike(kHelperCaptionPrefix + std::to_string(childPid));
+        ASSERT_TRUE(lookalike.Valid()) << lookalike.Error();
+        Clicker clicker;
+        ASSERT_EQ(clicker.Error(), "");
+        ASSERT_EQ(clicker.Run(Commands({{100, 100, false}, {700, 500, true}, {5, 5, false}}, 20, 20)).size(),
+                  6U);
+        ProcessEventsFor(800);
+    }
+    EXPECT_TRUE(recorder.calls.empty()) << recorder.calls.size() << " calls reached the new owner";
+    m_bus.unregisterObject(QString::fromLatin1(kCapturePath));
+
+    // A new Tappadoo unloads what the killed one left and records.
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    EXPECT_FALSE(ScriptLoaded(m_bus, leftBehind.front()));
+    EXPECT_FALSE(ScriptsInRuntimeFolder().contains(leftBehind.front()));
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    const std::vector<ButtonEvent> made = clicker.Run(Commands({{321, 123, true}, {4, 6, false}}, 20, 20));
+    WaitForReports(m_window, 2);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+}
+
+// In a session whose KWin started without the effect where it looks for effects.
+TEST_F(KdeCaptureTest, WithoutTheEffectStartFailsWithTheReason) {
+    const std::string reason = ProbeKWinCapture(m_bus);
+    EXPECT_NE(reason.find(std::string("KWin does not know Tappadoo's effect ") + kEffectId),
+              std::string::npos)
+        << reason;
+    auto hook = MakeHook();
+    EXPECT_EQ(hook->HookStart(m_window, 0), 0);
+    ASSERT_EQ(m_said.lines.size(), 1U);
+    EXPECT_EQ(m_said.lines.front().rfind("tappadoo: KWin cannot record clicks for Tappadoo: ", 0), 0U)
+        << m_said.lines.front();
+    EXPECT_NE(m_said.lines.front().find(reason), std::string::npos) << m_said.lines.front();
+    // Nothing is left behind: no script, no effect, no helper window.
+    EXPECT_FALSE(EffectLoaded(m_bus));
+    EXPECT_TRUE(ScriptsInRuntimeFolder().isEmpty());
+    EXPECT_TRUE(HelperWindows(m_bus).isEmpty());
+    // Stopping what never started is harmless.
+    hook->HookStop();
+}
+
+}  // namespace
+}  // namespace tappadoo::kde::test
