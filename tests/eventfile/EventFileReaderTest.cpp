@@ -22,6 +22,7 @@ namespace {
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
 
 CLICK_EVENT Event(int type, int x, int y, std::int64_t time) {
     return CLICK_EVENT{time, type, x, y};
@@ -74,12 +75,10 @@ TEST_F(EventFileReaderTest, TheFirstBadLineEndsReadingWithItsMessage) {
         {"no comma", "0123\r\n", 1, LineFault::EndOfField, 1, 0},
         {"negative type without comma", "-1\r\n", 1, LineFault::EndOfField, 1, 0},
         {"negative type", "-1,2,3,4\r\n", 1, LineFault::Value, 1, 0},
+        {"negative type among negative positions", "0,-1,-1,1\r\n-3,-1,-1,2\r\n", 2, LineFault::Value, 1, 1},
         {"x without its end", "0,-5\r\n", 1, LineFault::EndOfField, 2, 0},
-        {"negative x", "0,-5,3,4\r\n", 1, LineFault::Value, 2, 0},
         {"three fields", "0,1,2\r\n", 1, LineFault::EndOfField, 3, 0},
         {"negative y without its end", "0,1,-2\r\n", 1, LineFault::EndOfField, 3, 0},
-        {"negative y", "0,1,-2,3\r\n", 1, LineFault::Value, 3, 0},
-        {"saturated negative x", "0,-99999999999,2,3\r\n", 1, LineFault::Value, 2, 0},
         {"blank line in the middle", "0,1,2,10000000\r\n\r\n0,3,4,30000000\r\n", 2, LineFault::EndOfField, 1,
          1},
         {"two line ends at the end", "0,1,2,3\r\n1,1,2,3\r\n\r\n", 3, LineFault::EndOfField, 1, 2},
@@ -126,6 +125,11 @@ TEST_F(EventFileReaderTest, ItemsAreReadLikeWcstolInBaseTen) {
         {"five items: the fifth is ignored", "0,1,2,3,4", Event(0, 1, 2, 3)},
         {"text after the fourth comma is ignored", "0,1,2,3,-,x,,", Event(0, 1, 2, 3)},
         {"type 5 is kept", "5,100,200,1", Event(5, 100, 200, 1)},
+        // Left of and above the primary screen, as the program saves such clicks.
+        {"negative x and y", "0,-48453,-31,11099042", Event(0, -48453, -31, 11099042)},
+        {"negative x", "1,-5,3,4", Event(1, -5, 3, 4)},
+        {"negative y", "0,1,-2,3", Event(0, 1, -2, 3)},
+        {"x and y saturate low", "0,-99999999999,-2147483649,3", Event(0, kIntMin, kIntMin, 3)},
         {"negative time", "0,1,2,-5", Event(0, 1, 2, -5)},
         {"time above 2^31 - 1", "0,1,2,3000000000", Event(0, 1, 2, 3000000000)},
         {"32-bit items saturate", "99999999999,2147483648,4294967296,0", Event(kIntMax, kIntMax, kIntMax, 0)},

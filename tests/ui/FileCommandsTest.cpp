@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFailures,
                                                    L"データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
                                            Refusal{"blank_line", "0,1,1,100\r\n\r\n0,3,3,300\r\n",
                                                    L"データ読込異常（終端検索）[ 2行目 / 1項目]", 1},
-                                           Refusal{"negative_x", "0,-1,1,100\r\n",
-                                                   L"データ読込異常（値変換）[ 1行目 / 2項目]", 0}),
+                                           Refusal{"negative_type", "0,-1,-1,100\r\n-1,2,2,200\r\n",
+                                                   L"データ読込異常（値変換）[ 2行目 / 1項目]", 1}),
                          [](const ::testing::TestParamInfo<Refusal>& param) {
                              return std::string(param.param.name);
                          });
