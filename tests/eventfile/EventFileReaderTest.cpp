@@ -448,19 +448,25 @@ std::string RandomData(std::mt19937& random) {
                                           "99999999999999999999",
                                           "\xFF",
                                           "\x80"};
-    std::uniform_int_distribution<int> lengthOf(0, 3);
+    std::uniform_int_distribution<int> lengthOf(0, 4);
     const int lengthClass = lengthOf(random);
-    const std::size_t pieces = lengthClass == 3 ? 20000 : std::size_t{1} << (lengthClass * 5);
+    // The last class: a few lines of thousands of bytes, around the length limit.
+    const bool longLines = lengthClass == 4;
+    const std::size_t pieces = longLines          ? 6000
+                               : lengthClass == 3 ? 20000
+                                                  : std::size_t{1} << (lengthClass * 5);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) + 3);
     std::uniform_int_distribution<int> anyByte(0, 255);
+    std::uniform_int_distribution<int> lineEndKept(0, 1499);
     std::string data;
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t p = pick(random);
-        if (p < std::size(kPieces)) {
-            data += kPieces[p];
-        } else {
-            data += static_cast<char>(anyByte(random));
+        const std::string piece =
+            p < std::size(kPieces) ? kPieces[p] : std::string(1, static_cast<char>(anyByte(random)));
+        if (longLines && piece.find_first_of("\r\n") != std::string::npos && lineEndKept(random) != 0) {
+            continue;
         }
+        data += piece;
     }
     return data;
 }
