@@ -4,9 +4,10 @@ namespace tappadoo {
 
 std::wstring FormatLineMessage(LineFault fault, int item, int line) {
     static constexpr const wchar_t* kEndOfField[] = {kMsgEndOfFieldItem1, kMsgEndOfFieldItem2,
-                                                     kMsgEndOfFieldItem3};
+                                                     kMsgEndOfFieldItem3, kMsgEndOfFieldItem4};
     static constexpr const wchar_t* kValue[] = {kMsgValueItem1, kMsgValueItem2, kMsgValueItem3};
-    if (item < 1 || item > 3) {
+    const int items = fault == LineFault::EndOfField ? 4 : 3;
+    if (item < 1 || item > items) {
         return L"";
     }
     const std::size_t index = static_cast<std::size_t>(item - 1);

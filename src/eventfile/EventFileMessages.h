@@ -23,8 +23,9 @@ inline constexpr const wchar_t* kDefaultExtension = L"me";
 
 // What went wrong in a line of an event file.
 enum class LineFault {
-    EndOfField,  // the comma that ends the item is missing (item 1: the line is empty or has no comma)
-    Value,       // the item's value is negative
+    EndOfField,  // the comma that ends the item is missing (item 1: the line is empty or has no comma), or
+                 // the line passes the length limit in the item
+    Value,       // the item's value is negative (only the type's is checked)
 };
 
 // Line-number message templates; "%d" stands for the 1-based line number.
@@ -34,8 +35,11 @@ inline constexpr const wchar_t* kMsgEndOfFieldItem2 = L"データ読込異常（
 inline constexpr const wchar_t* kMsgValueItem2 = L"データ読込異常（値変換）[ %d行目 / 2項目]";
 inline constexpr const wchar_t* kMsgEndOfFieldItem3 = L"データ読込異常（終端検索）[ %d行目 / 3項目]";
 inline constexpr const wchar_t* kMsgValueItem3 = L"データ読込異常（値変換）[ %d行目 / 3項目]";
+// A line that passes the length limit in its time or after it: the fourth item's end was not found.
+inline constexpr const wchar_t* kMsgEndOfFieldItem4 = L"データ読込異常（終端検索）[ %d行目 / 4項目]";
 
-// The template above for `fault` in `item` (1 to 3) with `line` put in place of "%d"; empty for another item.
+// The template above for `fault` in `item` (1 to 3, and 4 for EndOfField) with `line` put in place of "%d";
+// empty for another item.
 std::wstring FormatLineMessage(LineFault fault, int item, int line);
 
 // Reading failed after the file was opened (not at its end).

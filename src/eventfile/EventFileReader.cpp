@@ -1,10 +1,9 @@
 #include "eventfile/EventFileReader.h"
 
+#include <cstddef>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <ios>
 #include <optional>
-#include <system_error>
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/EventLineParser.h"
@@ -31,6 +30,29 @@ Input NextByte(std::streambuf& in, char& byte) {
     return Input::Byte;
 }
 
+// The bytes of an open file as a stream; a failed read throws, as a file stream's buffer does.
+class FileBuffer : public std::streambuf {
+public:
+    explicit FileBuffer(IReadableFile& file) : m_file(file) {}
+
+protected:
+    int_type underflow() override {
+        const std::ptrdiff_t got = m_file.Read(m_buffer, sizeof m_buffer);
+        if (got < 0) {
+            throw std::ios_base::failure("read failed");
+        }
+        if (got == 0) {
+            return traits_type::eof();
+        }
+        setg(m_buffer, m_buffer, m_buffer + got);
+        return traits_type::to_int_type(m_buffer[0]);
+    }
+
+private:
+    IReadableFile& m_file;
+    char m_buffer[4096];
+};
+
 // Splits the byte stream into lines and hands each line's bytes to a fresh parser. A CR is held back until
 // the next byte shows whether it belongs to a CR LF end (or is the last byte of the file), both of which drop
 // it.
@@ -44,6 +66,7 @@ public:
             m_inLine = true;
             ++m_lineNumber;
             m_parser = EventLineParser{};
+            m_lineBytes = 0;
         }
         if (byte == '\n') {
             m_pendingCr = false;
@@ -74,6 +97,11 @@ public:
 
 private:
     std::optional<LoadResult> Feed(char byte) {
+        // A line longer than any event line ends here, so that one without an end is not read for ever: the
+        // end of the item being read was not found within the line.
+        if (++m_lineBytes > LOAD_LINE_BYTE_LIMIT) {
+            return Bad(LineError{LineFault::EndOfField, m_parser.Item()});
+        }
         if (auto error = m_parser.Take(byte)) {
             return Bad(*error);
         }
@@ -100,6 +128,7 @@ private:
     CEventTable& m_table;
     EventLineParser m_parser;
     int m_lineNumber = 0;
+    std::size_t m_lineBytes = 0;  // of the current line, without its end
     bool m_inLine = false;
     bool m_pendingCr = false;
 };
@@ -124,20 +153,20 @@ LoadResult ReadEventLines(std::streambuf& in, CEventTable& table) {
     }
 }
 
-LoadResult ReadEventFile(const std::wstring& path, CEventTable& table) {
+LoadResult ReadEventFile(IFileSystem& files, const std::wstring& path, CEventTable& table) {
     const auto fsPath = ToFileSystemPath(path);
     if (!fsPath) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
-    // Reading only: a read-only file or one another program has open loads as well. Some systems open a
-    // folder like a file and fail only when it is read; it is no file to load on any of them.
-    std::filebuf file;
-    std::error_code ec;
-    if (file.open(*fsPath, std::ios::in | std::ios::binary) == nullptr ||
-        std::filesystem::is_directory(*fsPath, ec)) {
+    // Reading only: a read-only file or one another program has open loads as well. Nothing but a plain file
+    // is read: a folder has no lines, a pipe would hold the program until another one writes, a device may
+    // never end.
+    ReadableFile opened = files.OpenForReading(*fsPath);
+    if (!opened.file || !opened.regularFile) {
         return LoadResult{LoadStatus::OpenFailed, kMsgFileOpenError};
     }
     table.Clear();
+    FileBuffer file(*opened.file);
     LoadResult result = ReadEventLines(file, table);
     if (result.status == LoadStatus::ReadFailed) {
         result.message = FormatReadFailure(path);

@@ -71,7 +71,8 @@ std::optional<LineError> EventLineParser::Take(char byte) {
         m_value.Take(byte);
         return std::nullopt;
     }
-    // A comma completes the current item; the first three must not be negative.
+    // A comma completes the current item. The type must not be negative; x and y are negative for clicks
+    // left of or above the primary screen, which the program itself saves.
     switch (m_field) {
         case 0:
             m_event.type = m_value.AsInt32();
@@ -81,15 +82,9 @@ std::optional<LineError> EventLineParser::Take(char byte) {
             break;
         case 1:
             m_event.x = m_value.AsInt32();
-            if (m_event.x < 0) {
-                return LineError{LineFault::Value, 2};
-            }
             break;
         case 2:
             m_event.y = m_value.AsInt32();
-            if (m_event.y < 0) {
-                return LineError{LineFault::Value, 3};
-            }
             break;
         default:
             m_event.time = m_value.AsInt64();

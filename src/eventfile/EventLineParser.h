@@ -11,7 +11,7 @@ namespace tappadoo {
 
 struct LineError {
     LineFault fault = LineFault::EndOfField;
-    int item = 1;  // 1 to 3
+    int item = 1;  // 1 to 3; 4 only for a line too long in its time or after it
 
     friend bool operator==(const LineError&, const LineError&) = default;
 };
@@ -42,6 +42,8 @@ public:
     std::optional<LineError> Take(char byte);
     // The line has ended: its event, or the error of the item that is missing.
     std::optional<LineError> Finish(CLICK_EVENT& event);
+    // The 1-based item the next byte belongs to: 1 to 3, or 4 for the time and whatever follows it.
+    int Item() const { return m_field + 1; }
 
 private:
     static constexpr int kTimeField = 3;

@@ -57,7 +57,7 @@ void CTappadooDlg::OnLoad() {
 }
 
 bool CTappadooDlg::LoadEventFile(std::wstring path, bool report) {
-    const LoadResult result = ReadEventFile(path, m_table);
+    const LoadResult result = ReadEventFile(m_platform.files, path, m_table);
     switch (result.status) {
         case LoadStatus::Ok:
             return true;

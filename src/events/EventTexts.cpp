@@ -20,8 +20,8 @@ std::wstring PadLeft(long long value, std::size_t width, wchar_t fill) {
     return std::wstring(width - digits.size(), fill) + digits;
 }
 
-// Truncation toward zero that stays defined for values beyond the int range (and NaN).
-int TruncateToInt(float value) {
+// Rounding down that stays defined for values beyond the int range (and NaN).
+int FloorToInt(float value) {
     if (std::isnan(value)) {
         return 0;
     }
@@ -31,11 +31,14 @@ int TruncateToInt(float value) {
     if (value < -2147483648.0f) {
         return std::numeric_limits<int>::min();
     }
-    return static_cast<int>(value);
+    return static_cast<int>(std::floor(value));
 }
 
+// Down, not toward zero: a pixel left of or above the primary screen's corner spans the quotients from its
+// number up to the next one, as a pixel right of or below it does, and playback lands there too. For
+// positions at or after the corner the two are the same, so rows of older files read as they always did.
 std::wstring FormatScreen(int normalised, float factor) {
-    return PadLeft(TruncateToInt(static_cast<float>(normalised) / factor), 5, L' ');
+    return PadLeft(FloorToInt(static_cast<float>(normalised) / factor), 5, L' ');
 }
 
 // Floor division for a positive divisor.

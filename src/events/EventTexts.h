@@ -21,7 +21,8 @@ struct ScreenScale {
 std::wstring FormatElapsed(std::int64_t ticks);
 // "LeftClick ", "RightClick", "End", or empty for other values.
 std::wstring FormatEventType(int type);
-// "%5d" of the stored coordinate divided by the factor in single precision, truncated toward zero.
+// "%5d" of the stored coordinate divided by the factor in single precision, rounded down: the pixel the
+// value is played on, also left of or above the primary screen.
 std::wstring FormatScreenX(int x, const ScreenScale& scale);
 std::wstring FormatScreenY(int y, const ScreenScale& scale);
 

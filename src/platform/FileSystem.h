@@ -1,8 +1,9 @@
 #pragma once
-// The file operations a save needs beyond what the standard library offers: following symbolic links,
-// counting hard links, creating a file only if the name is free, keeping a file's permissions and owner,
-// flushing to the disk, and replacing one file by another in one step. The choices between them are the
-// core's.
+// The file operations a load and a save need beyond what the standard library offers: opening a file for
+// reading without waiting on a pipe or a device, following symbolic links, counting hard links, creating a
+// file only if the name is free, keeping a file's permissions and owner, flushing to the disk, and replacing
+// one file by another in one step. The choices between them are the core's.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,23 @@ struct SaveTarget {
     std::filesystem::path file;
     bool regularFile = false;     // Writable only: not a device, a pipe or the like
     std::uint64_t hardLinks = 0;  // Writable only: the names the file has
+};
+
+// A file open for reading; closed when destroyed.
+class IReadableFile {
+public:
+    virtual ~IReadableFile() = default;
+    // Reads up to `size` bytes into `buffer`: how many it read, 0 at the end of the file, -1 when reading
+    // failed.
+    virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+};
+
+struct ReadableFile {
+    // A plain file: not a folder, a device, a pipe, a socket or a name the system keeps for a device. Nothing
+    // else is fit to be read (reading a pipe can block until a program writes to it, a device may never end).
+    bool regularFile = false;
+    // Open for reading, or null: it could not be opened, or it is no plain file and was left unopened.
+    std::unique_ptr<IReadableFile> file;
 };
 
 // A file open for writing; closed, ignoring errors, when destroyed while still open.
@@ -72,6 +90,9 @@ struct NewFile {
 class IFileSystem {
 public:
     virtual ~IFileSystem() = default;
+    // Opens what the path leads to for reading only (shared with other programs, as a read-only file may be),
+    // never waiting for a pipe or a device, and says whether it is a plain file.
+    virtual ReadableFile OpenForReading(const std::filesystem::path& path) = 0;
     virtual SaveTarget InspectSaveTarget(const std::filesystem::path& path) = 0;
     // Creates a file under a name nothing has yet, in its folder, open to whom `access` says.
     virtual NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) = 0;

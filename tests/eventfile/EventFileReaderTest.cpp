@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <ios>
@@ -12,8 +20,10 @@
 
 #include "eventfile/EventFileMessages.h"
 #include "eventfile/EventFileReader.h"
+#include "eventfile/NativeFileSystem.h"
 #include "eventfile/PlainEventReader.h"
 #include "eventfile/TempFolder.h"
+#include "eventfile/Watchdog.h"
 #include "fakes/FakeListView.h"
 
 namespace tappadoo {
@@ -22,6 +32,7 @@ namespace {
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
 
 CLICK_EVENT Event(int type, int x, int y, std::int64_t time) {
     return CLICK_EVENT{time, type, x, y};
@@ -50,9 +61,10 @@ protected:
 
     LoadResult Load(const std::string& bytes) {
         folder.Write("events.me", bytes);
-        return ReadEventFile(folder.WidePath(L"events.me"), table);
+        return ReadEventFile(*files, folder.WidePath(L"events.me"), table);
     }
 
+    std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
     TempFolder folder;
     ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
     FakeListView list;
@@ -74,12 +86,10 @@ TEST_F(EventFileReaderTest, TheFirstBadLineEndsReadingWithItsMessage) {
         {"no comma", "0123\r\n", 1, LineFault::EndOfField, 1, 0},
         {"negative type without comma", "-1\r\n", 1, LineFault::EndOfField, 1, 0},
         {"negative type", "-1,2,3,4\r\n", 1, LineFault::Value, 1, 0},
+        {"negative type among negative positions", "0,-1,-1,1\r\n-3,-1,-1,2\r\n", 2, LineFault::Value, 1, 1},
         {"x without its end", "0,-5\r\n", 1, LineFault::EndOfField, 2, 0},
-        {"negative x", "0,-5,3,4\r\n", 1, LineFault::Value, 2, 0},
         {"three fields", "0,1,2\r\n", 1, LineFault::EndOfField, 3, 0},
         {"negative y without its end", "0,1,-2\r\n", 1, LineFault::EndOfField, 3, 0},
-        {"negative y", "0,1,-2,3\r\n", 1, LineFault::Value, 3, 0},
-        {"saturated negative x", "0,-99999999999,2,3\r\n", 1, LineFault::Value, 2, 0},
         {"blank line in the middle", "0,1,2,10000000\r\n\r\n0,3,4,30000000\r\n", 2, LineFault::EndOfField, 1,
          1},
         {"two line ends at the end", "0,1,2,3\r\n1,1,2,3\r\n\r\n", 3, LineFault::EndOfField, 1, 2},
@@ -107,7 +117,10 @@ TEST(EventFileMessages, LineMessagesCarryTheLineNumber) {
     EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 3, 256),
               L"データ読込異常（終端検索）[ 256行目 / 3項目]");
     EXPECT_EQ(FormatLineMessage(LineFault::Value, 3, 3), L"データ読込異常（値変換）[ 3行目 / 3項目]");
+    // A line that passes the length limit in its time, or after it.
+    EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 4, 9), L"データ読込異常（終端検索）[ 9行目 / 4項目]");
     EXPECT_EQ(FormatLineMessage(LineFault::Value, 4, 3), L"");
+    EXPECT_EQ(FormatLineMessage(LineFault::EndOfField, 5, 3), L"");
 }
 
 struct GoodLineCase {
@@ -126,6 +139,11 @@ TEST_F(EventFileReaderTest, ItemsAreReadLikeWcstolInBaseTen) {
         {"five items: the fifth is ignored", "0,1,2,3,4", Event(0, 1, 2, 3)},
         {"text after the fourth comma is ignored", "0,1,2,3,-,x,,", Event(0, 1, 2, 3)},
         {"type 5 is kept", "5,100,200,1", Event(5, 100, 200, 1)},
+        // Left of and above the primary screen, as the program saves such clicks.
+        {"negative x and y", "0,-48453,-31,11099042", Event(0, -48453, -31, 11099042)},
+        {"negative x", "1,-5,3,4", Event(1, -5, 3, 4)},
+        {"negative y", "0,1,-2,3", Event(0, 1, -2, 3)},
+        {"x and y saturate low", "0,-99999999999,-2147483649,3", Event(0, kIntMin, kIntMin, 3)},
         {"negative time", "0,1,2,-5", Event(0, 1, 2, -5)},
         {"time above 2^31 - 1", "0,1,2,3000000000", Event(0, 1, 2, 3000000000)},
         {"32-bit items saturate", "99999999999,2147483648,4294967296,0", Event(kIntMax, kIntMax, kIntMax, 0)},
@@ -205,7 +223,7 @@ TEST_F(EventFileReaderTest, ReadsAtMost256Lines) {
 
 TEST_F(EventFileReaderTest, AMissingFileLeavesTheTableUnchanged) {
     table.AddEvent(Event(0, 1, 1, 1));
-    const LoadResult result = ReadEventFile(folder.WidePath(L"missing.me"), table);
+    const LoadResult result = ReadEventFile(*files, folder.WidePath(L"missing.me"), table);
     EXPECT_EQ(result.status, LoadStatus::OpenFailed);
     EXPECT_EQ(result.message, L"ファイルオープンエラー");
     EXPECT_EQ(table.Count(), 1);
@@ -218,7 +236,7 @@ TEST_F(EventFileReaderTest, AReadOnlyFileLoads) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
-    const LoadResult result = ReadEventFile(file.wstring(), table);
+    const LoadResult result = ReadEventFile(*files, file.wstring(), table);
     std::filesystem::permissions(file, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(result.status, LoadStatus::Ok);
@@ -229,24 +247,76 @@ TEST_F(EventFileReaderTest, AReadOnlyFileLoads) {
 TEST_F(EventFileReaderTest, ARunningProgramCanBeOpenedForReading) {
     // Permissions do not stop the superuser from writing; a running program cannot be opened for writing by
     // anyone. Its bytes are no event file, but the open must succeed.
-    const LoadResult result = ReadEventFile(std::filesystem::read_symlink("/proc/self/exe").wstring(), table);
+    const LoadResult result =
+        ReadEventFile(*files, std::filesystem::read_symlink("/proc/self/exe").wstring(), table);
     EXPECT_NE(result.status, LoadStatus::OpenFailed);
 }
 #endif
 
-TEST_F(EventFileReaderTest, AFolderIsNoEventFile) {
-    // Some systems open a folder for reading and fail only when it is read; on none of them is it a file.
-    table.AddEvent(Event(0, 1, 1, 1));
-    const LoadResult result = ReadEventFile(folder.Root().wstring(), table);
-    EXPECT_EQ(result.status, LoadStatus::OpenFailed);
-    EXPECT_EQ(result.message, L"ファイルオープンエラー");
-    EXPECT_EQ(table.Count(), 1);
-    EXPECT_EQ(list.RowCount(), 1);
+// Only a plain file is read. Opening a pipe blocks until a program writes to it, reading one blocks until
+// it does, a device may never end (or reads as an empty file), a folder has no lines: each is refused at once
+// with the open error, and the table is kept.
+TEST_F(EventFileReaderTest, APipeADeviceOrAFolderIsRefusedAtOnce) {
+    struct Case {
+        std::string name;
+        std::wstring path;
+    };
+    std::vector<Case> cases = {{"a folder", folder.Root().wstring()}};
+#ifdef _WIN32
+    // A pipe whose server waits: the open would connect, the first read would wait for the server to write.
+    const std::wstring pipe = L"\\\\.\\pipe\\tappadoo-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                             1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    cases.insert(cases.end(), {
+                                  {"a pipe whose server writes nothing", pipe},
+                                  {"the console", L"CON"},
+                                  {"the null device", L"nul"},
+                                  {"a serial port", L"COM1"},
+                                  {"a device name in a folder", folder.WidePath(L"NUL.me")},
+                                  {"the console as a device path", L"\\\\.\\CON"},
+                              });
+#else
+    const std::filesystem::path lonePipe = folder.Path("lone.me");
+    const std::filesystem::path heldPipe = folder.Path("held.me");
+    ASSERT_EQ(::mkfifo(lonePipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(heldPipe.c_str(), 0600), 0);
+    // A writer that keeps its end open and writes nothing: the open would pass, the first read would wait.
+    const int writer = ::open(heldPipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::filesystem::create_symlink("/dev/zero", folder.Path("zero.me"));
+    cases.insert(cases.end(), {
+                                  {"a pipe nobody writes to", lonePipe.wstring()},
+                                  {"a pipe a program holds open", heldPipe.wstring()},
+                                  {"an endless device", L"/dev/zero"},
+                                  {"a device that reads as empty", L"/dev/null"},
+                                  {"a link to a device", folder.WidePath(L"zero.me")},
+                              });
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Clear();
+        table.AddEvent(Event(0, 1, 1, 1));
+        LoadResult result;
+        {
+            const Watchdog watchdog("loading " + c.name);
+            result = ReadEventFile(*files, c.path, table);
+        }
+        EXPECT_EQ(result.status, LoadStatus::OpenFailed);
+        EXPECT_EQ(result.message, L"ファイルオープンエラー");
+        EXPECT_EQ(table.Count(), 1);
+        EXPECT_EQ(list.RowCount(), 1);
+    }
+#ifdef _WIN32
+    ::CloseHandle(server);
+#else
+    ::close(writer);
+#endif
 }
 
 TEST_F(EventFileReaderTest, JapaneseFileNamesWork) {
     folder.Write(u8"記録 テスト.me", "0,1,2,3\r\n");
-    const LoadResult result = ReadEventFile(folder.WidePath(L"記録 テスト.me"), table);
+    const LoadResult result = ReadEventFile(*files, folder.WidePath(L"記録 テスト.me"), table);
     EXPECT_EQ(result.status, LoadStatus::Ok);
     EXPECT_EQ(table.Count(), 1);
 }
@@ -272,59 +342,90 @@ TEST_F(EventFileReaderTest, AReadFailureKeepsTheEventsOfCompleteLines) {
     EXPECT_EQ(EventsOf(table), (std::vector<CLICK_EVENT>{Event(0, 1, 2, 3), Event(1, 5, 5, 7)}));
 }
 
-// Produces one enormous line without ever holding it: long runs of one byte between short fixed parts.
-class GeneratedInput : public std::streambuf {
+// Serves `start`, then `filler` for ever, as a device does or a file in which a line never ends; counts what
+// the reader took.
+class EndlessInput : public std::streambuf {
 public:
-    struct Part {
-        std::string text;
-        std::size_t repeat = 1;
-    };
-    explicit GeneratedInput(std::vector<Part> parts) : m_parts(std::move(parts)) {}
+    EndlessInput(std::string start, char filler) : m_start(std::move(start)), m_chunk(4096, filler) {
+        setg(m_start.data(), m_start.data(), m_start.data() + m_start.size());
+    }
+    std::size_t Taken() const { return m_served + static_cast<std::size_t>(gptr() - eback()); }
 
 protected:
     int_type underflow() override {
-        while (m_part < m_parts.size() && m_left == 0) {
-            if (m_started) {
-                ++m_part;
-            }
-            m_started = true;
-            if (m_part < m_parts.size()) {
-                m_left = m_parts[m_part].repeat;
-            }
-        }
-        if (m_part >= m_parts.size()) {
-            return traits_type::eof();
-        }
-        const std::string& text = m_parts[m_part].text;
-        const std::size_t copies = std::min<std::size_t>(m_left, 64 * 1024);
-        m_left -= copies;
-        if (text.size() == 1) {
-            m_chunk.assign(copies, text[0]);
-        } else {
-            m_chunk.clear();
-            for (std::size_t i = 0; i < copies; ++i) {
-                m_chunk += text;
-            }
-        }
+        m_served += static_cast<std::size_t>(egptr() - eback());
         setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
         return traits_type::to_int_type(m_chunk[0]);
     }
 
 private:
-    std::vector<Part> m_parts;
-    std::size_t m_part = 0;
-    std::size_t m_left = 0;
-    bool m_started = false;
+    std::string m_start;
     std::string m_chunk;
+    std::size_t m_served = 0;  // of the buffers handed out before the current one
 };
 
-TEST_F(EventFileReaderTest, LinesOfManyMegabytesAreReadAsTheyStream) {
-    constexpr std::size_t kRun = 4 * 1024 * 1024;
-    GeneratedInput buffer(
-        {{" ", kRun}, {"1,"}, {"0", kRun}, {"42,3,"}, {"0", kRun}, {"7,"}, {"x", kRun}, {"\r\n2,0,0,8"}});
-    const LoadResult result = ReadEventLines(buffer, table);
-    EXPECT_EQ(result.status, LoadStatus::Ok);
-    EXPECT_EQ(EventsOf(table), (std::vector<CLICK_EVENT>{Event(1, 42, 3, 7), Event(2, 0, 0, 8)}));
+// No event line comes near LOAD_LINE_BYTE_LIMIT bytes. Reading stops in the line that passes it, at the
+// first byte beyond it, with the end-of-field message of the item it was in: a line with no end (a device,
+// a file of zeros) is refused at once instead of read for ever.
+TEST(EventFileReaderLongLines, ALineThatDoesNotEndWithinTheLimitIsBadAtTheByteBeyondIt) {
+    const struct {
+        const char* name;
+        std::string start;
+        char filler;
+        int line;
+        int item;
+        std::size_t linesBefore;  // bytes of the complete lines in `start`
+    } cases[] = {
+        {"zeros, as from /dev/zero", "", '\0', 1, 1, 0},
+        {"digits of the type", "", '7', 1, 1, 0},
+        {"digits of x", "0,", '1', 1, 2, 0},
+        {"blanks before y", "0,1,", ' ', 1, 3, 0},
+        {"digits of the time", "0,1,2,", '9', 1, 4, 0},
+        {"text after the time", "0,1,2,3,", 'x', 1, 4, 0},
+        {"a later line", "0,1,2,3\r\n1,2,", '5', 2, 3, 9},
+    };
+    const ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEventTable table(scale);
+        EndlessInput in(c.start, c.filler);
+        LoadResult result;
+        {
+            const Watchdog watchdog(std::string("reading a line of ") + c.name);
+            result = ReadEventLines(in, table);
+        }
+        EXPECT_EQ(result.status, LoadStatus::BadLine);
+        EXPECT_EQ(result.message, FormatLineMessage(LineFault::EndOfField, c.item, c.line));
+        EXPECT_EQ(in.Taken(), c.linesBefore + LOAD_LINE_BYTE_LIMIT + 1);
+        EXPECT_EQ(table.Count(), c.line - 1);
+    }
+}
+
+TEST_F(EventFileReaderTest, ALineOfExactlyTheLimitLoads) {
+    // Blanks before the items and a note after the time, as a hand-edited file may have them.
+    const std::string line = "   0,  1,  2,  3,note ";
+    const std::string longest = line + std::string(LOAD_LINE_BYTE_LIMIT - line.size(), '.');
+    const struct {
+        const char* name;
+        std::string bytes;
+        LoadStatus status;
+        int events;
+    } cases[] = {
+        {"the longest line", longest + "\r\n", LoadStatus::Ok, 1},
+        {"the longest last line without its end", longest, LoadStatus::Ok, 1},
+        // The CR of a CR LF is no part of the line; a CR before it is.
+        {"a CR more", longest + "\r\r\n", LoadStatus::BadLine, 0},
+        {"a byte more", longest + ".\r\n", LoadStatus::BadLine, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = Load(c.bytes);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(table.Count(), c.events);
+        if (c.status == LoadStatus::BadLine) {
+            EXPECT_EQ(result.message, FormatLineMessage(LineFault::EndOfField, 4, 1));
+        }
+    }
 }
 
 // Random bytes, biased toward what matters to the reader: digits, commas, signs, white space, line ends.
@@ -347,19 +448,25 @@ std::string RandomData(std::mt19937& random) {
                                           "99999999999999999999",
                                           "\xFF",
                                           "\x80"};
-    std::uniform_int_distribution<int> lengthOf(0, 3);
+    std::uniform_int_distribution<int> lengthOf(0, 4);
     const int lengthClass = lengthOf(random);
-    const std::size_t pieces = lengthClass == 3 ? 20000 : std::size_t{1} << (lengthClass * 5);
+    // The last class: a few lines of thousands of bytes, around the length limit.
+    const bool longLines = lengthClass == 4;
+    const std::size_t pieces = longLines          ? 6000
+                               : lengthClass == 3 ? 20000
+                                                  : std::size_t{1} << (lengthClass * 5);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) + 3);
     std::uniform_int_distribution<int> anyByte(0, 255);
+    std::uniform_int_distribution<int> lineEndKept(0, 1499);
     std::string data;
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t p = pick(random);
-        if (p < std::size(kPieces)) {
-            data += kPieces[p];
-        } else {
-            data += static_cast<char>(anyByte(random));
+        const std::string piece =
+            p < std::size(kPieces) ? kPieces[p] : std::string(1, static_cast<char>(anyByte(random)));
+        if (longLines && piece.find_first_of("\r\n") != std::string::npos && lineEndKept(random) != 0) {
+            continue;
         }
+        data += piece;
     }
     return data;
 }

@@ -90,7 +90,7 @@ TEST_F(EventFileWriterTest, ARecordingLongerThan214SecondsKeepsItsTimesAndRows) 
     FakeListView loadedList;
     CEventTable loaded(scale);
     loaded.AttachList(&loadedList);
-    ASSERT_EQ(ReadEventFile(folder.WidePath(L"長い記録.me"), loaded).status, LoadStatus::Ok);
+    ASSERT_EQ(ReadEventFile(*files, folder.WidePath(L"長い記録.me"), loaded).status, LoadStatus::Ok);
     ASSERT_EQ(loaded.Count(), 4);
     for (int i = 0; i < 4; ++i) {
         CLICK_EVENT e;
@@ -122,6 +122,9 @@ class BeforeReplacement : public IFileSystem {
 public:
     BeforeReplacement(IFileSystem& files, std::function<void()> act)
         : m_files(files), m_act(std::move(act)) {}
+    ReadableFile OpenForReading(const std::filesystem::path& path) override {
+        return m_files.OpenForReading(path);
+    }
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override {
         return m_files.InspectSaveTarget(path);
     }

@@ -48,10 +48,13 @@ LoadResult PlainReadEventLines(const std::string& data, CEventTable& table) {
         return LoadResult{LoadStatus::BadLine, FormatLineMessage(fault, item, n)};
     };
     for (std::size_t i = 0; i < lines.size() && i < LOAD_LINE_LIMIT; ++i) {
-        const std::string& line = lines[i];
+        // Only the bytes up to the length limit are judged; a longer line is bad at the item the limit
+        // falls in, unless a bad item comes before it.
+        const bool tooLong = lines[i].size() > LOAD_LINE_BYTE_LIMIT;
+        const std::string line = lines[i].substr(0, LOAD_LINE_BYTE_LIMIT);
         const int n = static_cast<int>(i) + 1;
-        // Type, x and y each end at a comma and must not be negative; the time ends at a comma or the line's
-        // end.
+        // Type, x and y each end at a comma, and the type must not be negative; the time ends at a comma or
+        // the line's end.
         int items[3] = {};
         std::size_t start = 0;
         for (int item = 1; item <= 3; ++item) {
@@ -60,10 +63,13 @@ LoadResult PlainReadEventLines(const std::string& data, CEventTable& table) {
                 return bad(LineFault::EndOfField, item, n);
             }
             items[item - 1] = PlainInt(line.substr(start, comma - start));
-            if (items[item - 1] < 0) {
+            if (item == 1 && items[0] < 0) {
                 return bad(LineFault::Value, item, n);
             }
             start = comma + 1;
+        }
+        if (tooLong) {
+            return bad(LineFault::EndOfField, 4, n);
         }
         const std::size_t end = line.find(',', start);
         CLICK_EVENT e;

@@ -66,7 +66,7 @@ TEST(ScreenScale, EmptyOrNegativeScreenCountsAsOnePixel) {
     EXPECT_EQ(FormatScreenX(65535, scale), L"    1");
 }
 
-TEST(FormatScreen, DividesByTheFactorAndTruncatesTowardZero) {
+TEST(FormatScreen, DividesByTheFactorAndRoundsDown) {
     const ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
     const struct {
         int x;
@@ -78,7 +78,12 @@ TEST(FormatScreen, DividesByTheFactorAndTruncatesTowardZero) {
         {65500, 65474, L" 1918", L" 1078"},
         {0, 0, L"    0", L"    0"},
         {65535, 65535, L" 1920", L" 1080"},
-        {-3413, -12136, L"  -99", L" -199"},           // left of or above the primary screen
+        // Left of or above the primary screen: the pixel the value plays on, as to the right and below.
+        {-3413, -12136, L" -100", L" -200"},
+        {-1, -1, L"   -1", L"   -1"},
+        // Clicks at root x 500 and 100 with the primary monitor at +1920; one row and 1080 rows above it.
+        {-48453, -31, L"-1420", L"   -1"},
+        {-62106, -65506, L"-1820", L"-1080"},
         {kIntMax, kIntMax, L"62915520", L"35389980"},  // wider than five characters: not cut
     };
     for (const auto& c : cases) {
@@ -128,6 +133,20 @@ TEST(PixelToNormalised, PixelsLeftOfThePrimaryScreenAreReplayedWhereTheyWereClic
         ASSERT_EQ(ReplayPixel(PixelToNormalised(x, 1920), 1920), x) << "column " << x;
     }
     EXPECT_EQ(PixelToNormalised(-1, 1920), -18);
+}
+
+// Monitors left of, above, right of and below the primary one, two screens wide each way, on primary screens
+// of common sizes (and odd ones): every pixel is listed as the pixel it was clicked on and is played on.
+TEST(PixelToNormalised, EveryPixelAroundThePrimaryScreenIsShownWhereItWasClicked) {
+    for (const int extent : {1920, 1080, 1366, 768, 2560, 1440, 3840, 2160, 1280, 800, 1, 3, 7}) {
+        const ScreenScale scale = ScreenScale::ForScreen(extent, extent);
+        for (int pixel = -2 * extent; pixel < 3 * extent; ++pixel) {
+            const int n = PixelToNormalised(pixel, extent);
+            ASSERT_EQ(FormatScreenX(n, scale), Printf5d(pixel)) << "pixel " << pixel << " of " << extent;
+            ASSERT_EQ(FormatScreenY(n, scale), Printf5d(pixel)) << "pixel " << pixel << " of " << extent;
+            ASSERT_EQ(ReplayPixel(n, extent), pixel) << "pixel " << pixel << " of " << extent;
+        }
+    }
 }
 
 TEST(PixelToNormalised, SaturatesAndToleratesAnEmptyExtent) {

@@ -1,7 +1,9 @@
 #include "fakes/FakeFileSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace tappadoo::fakes {
 
@@ -43,7 +45,55 @@ private:
     fs::path m_path;
 };
 
+// Reads the file's content as it was when opened, a few bytes at a time, so that a reader's buffering is
+// exercised.
+class FakeReadableFile : public IReadableFile {
+public:
+    FakeReadableFile(FakeFileSystem& files, fs::path path, std::string content)
+        : m_files(files), m_path(std::move(path)), m_content(std::move(content)) {}
+
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+        m_files.Log("read", m_path);
+        std::size_t left = m_content.size() - m_offset;
+        if (m_files.Fails("read")) {
+            if (m_offset >= m_files.readBudget) {
+                return -1;
+            }
+            left = std::min(left, m_files.readBudget - m_offset);
+        }
+        const std::size_t got = std::min({size, left, std::size_t{7}});
+        m_content.copy(buffer, got, m_offset);
+        m_offset += got;
+        return static_cast<std::ptrdiff_t>(got);
+    }
+
+private:
+    FakeFileSystem& m_files;
+    fs::path m_path;
+    std::string m_content;
+    std::size_t m_offset = 0;
+};
+
 }  // namespace
+
+ReadableFile FakeFileSystem::OpenForReading(const fs::path& path) {
+    Log("open for reading", path);
+    fs::path target = path;
+    for (auto entry = files.find(target); entry != files.end(); entry = files.find(target)) {
+        const FakeFile& file = entry->second;
+        if (!file.linkTo.empty()) {
+            target = file.linkTo;
+            continue;
+        }
+        ReadableFile opened;
+        opened.regularFile = file.regular;
+        if (file.readable) {
+            opened.file = std::make_unique<FakeReadableFile>(*this, path, file.content);
+        }
+        return opened;
+    }
+    return {};
+}
 
 SaveTarget FakeFileSystem::InspectSaveTarget(const fs::path& path) {
     Log("inspect", path);

@@ -6,7 +6,13 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cwchar>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ui/DialogFixture.h"
 
@@ -289,6 +295,64 @@ TEST_F(Player, ClosingWhileTheWorkerWaitsForTheUiThreadNeitherHangsNorRunsTheCal
     EXPECT_EQ(fake.ui.Pump(), 1);
     fake.clock.AdvanceBy(10 * kTicksPerSecond);
     EXPECT_EQ(fake.mouse.Count(), 0u);
+}
+
+// The pixel of the primary screen's extent that absolute input puts normalised n on, measured for SendInput
+// and XTest alike: floor(n * W / 65536), also for values outside 0..65535.
+std::int64_t LandingPixel(int normalised, int extent) {
+    const std::int64_t scaled = std::int64_t{normalised} * extent;
+    return scaled >= 0 ? scaled / 65536 : -((-scaled + 65535) / 65536);
+}
+
+std::wstring PadLeft5(int value) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%5d", value);
+    return text;
+}
+
+// Monitors left of and above the primary one, as the Windows program meets them: the hook widens negative
+// pixels into the message parameters through LONG, the primary screen is 1920 x 1080. Each click is listed on
+// its pixel, saved, loaded back from that file and played on the pixel it was made on.
+TEST_F(Player, ClicksLeftOfAndAboveThePrimaryScreenAreSavedLoadedAndPlayedOnTheirPixels) {
+    const std::vector<std::pair<int, int>> pixels = {
+        {-1420, 300},             // a monitor left of the primary one
+        {-1820, 300},   {-1, 0},  // its last column
+        {-1920, -1080},           // its top-left corner, with a monitor above as well
+        {500, -1},                // a monitor above, its last row
+        {2500, 1079},             // one to the right
+        {100, 200},
+    };
+    Open();
+    RecordClicks(pixels);
+    const auto recorded = Rows();
+    ASSERT_EQ(recorded.size(), pixels.size() + 1);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        SCOPED_TRACE("click " + std::to_string(i + 1));
+        EXPECT_EQ(recorded[i][3], PadLeft5(pixels[i].first));
+        EXPECT_EQ(recorded[i][4], PadLeft5(pixels[i].second));
+    }
+
+    const std::filesystem::path saved = folder / "left.me";
+    fake.fileDialogs.answers.push_back(saved.wstring());
+    ASSERT_TRUE(Main().Click(IDC_SAVE));
+    ASSERT_TRUE(fake.messageBox.shown.empty());
+    const std::string bytes = fake.files.files[saved].content;
+    // The first line as the program writes it for root (500, 300) with the primary monitor at +1920.
+    EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), "0,-48453,18234,3000000");
+
+    // Load empties the table before it reads: the rows come from the file.
+    LoadRecording(bytes);
+    EXPECT_EQ(Rows(), recorded);
+
+    Play();
+    RunUntilIdle(5 * kTicksPerSecond);
+    const auto clicks = Clicks();
+    ASSERT_EQ(clicks.size(), pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        SCOPED_TRACE("click " + std::to_string(i + 1));
+        EXPECT_EQ(LandingPixel(clicks[i].x, 1920), pixels[i].first);
+        EXPECT_EQ(LandingPixel(clicks[i].y, 1080), pixels[i].second);
+    }
 }
 
 TEST_F(Player, ClosingWhileWaitingForAnEventSendsNoInput) {

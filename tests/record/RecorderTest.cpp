@@ -206,7 +206,7 @@ TEST_F(Recorder, ClicksOffThePrimaryScreenKeepTheirSign) {
     ASSERT_TRUE(dlg->GetEvent(0, &e));
     EXPECT_LT(e.x, 0);
     EXPECT_EQ(e.y, -577);
-    EXPECT_EQ(List().GetCell(0, 4), L"   -9");
+    EXPECT_EQ(List().GetCell(0, 4), L"  -10");
 }
 
 // The monitor layout can change while the program is open (a laptop docked, another primary monitor). A

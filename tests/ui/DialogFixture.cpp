@@ -1,17 +1,11 @@
 #include "ui/DialogFixture.h"
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
 namespace tappadoo::testing {
 
 void DialogFixture::SetUp() {
     dlg = std::make_unique<CTappadooDlg>(fake.platform);
-    std::random_device seed;
-    folder = std::filesystem::temp_directory_path() /
-             ("tappadoo-ui-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder);
+    // Files are loaded and saved in the fake file system only; nothing is made on the disk.
+    folder = std::filesystem::temp_directory_path() / "tappadoo-ui";
 }
 
 void DialogFixture::TearDown() {
@@ -19,8 +13,6 @@ void DialogFixture::TearDown() {
         Close();
     }
     dlg.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void DialogFixture::Open() {
@@ -98,15 +90,8 @@ std::vector<bool> DialogFixture::CommandsEnabled() {
 
 std::wstring DialogFixture::WriteFile(const std::string& name, const std::string& content) {
     const std::filesystem::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << content;
+    fake.files.files[path].content = content;
     return path.wstring();
-}
-
-std::string DialogFixture::ReadFile(const std::wstring& path) {
-    std::ifstream in{std::filesystem::path(path), std::ios::binary};
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 }  // namespace tappadoo::testing

@@ -44,13 +44,12 @@ protected:
     // The commands' enabled state, in the order Record, Play, Load, Save, Repeat, Interval.
     std::vector<bool> CommandsEnabled();
 
-    // A file in a per-test folder holding `content` exactly.
+    // A file of the fake file system in the test's folder, holding `content` exactly.
     std::wstring WriteFile(const std::string& name, const std::string& content);
-    std::string ReadFile(const std::wstring& path);
 
     fakes::FakePlatform fake;
     std::unique_ptr<CTappadooDlg> dlg;
-    std::filesystem::path folder;
+    std::filesystem::path folder;  // of the fake file system
 };
 
 inline constexpr int kCommandIds[] = {IDC_RECORD, IDC_PLAY, IDC_LOAD, IDC_SAVE, IDC_REPEAT, IDC_INTERVAL};

@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFailures,
                                                    L"データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
                                            Refusal{"blank_line", "0,1,1,100\r\n\r\n0,3,3,300\r\n",
                                                    L"データ読込異常（終端検索）[ 2行目 / 1項目]", 1},
-                                           Refusal{"negative_x", "0,-1,1,100\r\n",
-                                                   L"データ読込異常（値変換）[ 1行目 / 2項目]", 0}),
+                                           Refusal{"negative_type", "0,-1,-1,100\r\n-1,2,2,200\r\n",
+                                                   L"データ読込異常（値変換）[ 2行目 / 1項目]", 1}),
                          [](const ::testing::TestParamInfo<Refusal>& param) {
                              return std::string(param.param.name);
                          });
@@ -170,13 +170,62 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailure{"replace", {}, {"replace"}, true, nullptr}),
     [](const ::testing::TestParamInfo<SaveFailure>& param) { return std::string(param.param.name); });
 
-TEST_F(FileCommands, LoadingAFolderIsAnOpenError) {
+// Only a plain file is read. A folder, a device or a pipe (also behind a link) is refused as a file that
+// cannot be opened before a byte of it is read, even when it would give lines: a pipe could hold the program
+// until another program writes, a device may never end.
+TEST_F(FileCommands, LoadReadsNothingButAPlainFile) {
+    const std::string lines = "0,1,1,100\r\n1,2,2,200\r\n2,0,0,300\r\n";
+    const struct {
+        const char* name;
+        fakes::FakeFile file;
+    } cases[] = {
+        {"a folder", {.regular = false}},
+        {"a device or a pipe with lines to give", {.content = lines, .regular = false}},
+        {"a link to a device", {.linkTo = folder / "device"}},
+        {"a file that does not open for reading", {.content = lines, .readable = false}},
+    };
+    fake.files.files[folder / "device"] = {.content = lines, .regular = false};
     Open();
     RecordClicks({{10, 10}});
-    LoadThroughDialog(folder.wstring());
-    ASSERT_EQ(fake.messageBox.shown.size(), 1u);
-    ExpectMessage(0, L"ファイルオープンエラー", L"警告");
-    EXPECT_EQ(dlg->EventCount(), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.messageBox.shown.clear();
+        fake.files.files[folder / "chosen.me"] = c.file;
+        LoadThroughDialog((folder / "chosen.me").wstring());
+        ASSERT_EQ(fake.messageBox.shown.size(), 1u);
+        ExpectMessage(0, L"ファイルオープンエラー", L"警告");
+        EXPECT_EQ(dlg->EventCount(), 2);
+        EXPECT_EQ(List().RowCount(), 2);
+        EXPECT_TRUE(fake.files.PathsOf("read").empty());
+    }
+    // The same lines in a plain file load.
+    fake.messageBox.shown.clear();
+    fake.files.files[folder / "chosen.me"] = {.content = lines};
+    LoadThroughDialog((folder / "chosen.me").wstring());
+    EXPECT_TRUE(fake.messageBox.shown.empty());
+    EXPECT_EQ(dlg->EventCount(), 3);
+    EXPECT_EQ(List().RowCount(), 3);
+}
+
+// A read that fails after the file was opened is a file error naming the file, shown with a stop icon even
+// on the quiet load of the automatic start; the lines read before it stay.
+TEST_F(FileCommands, AReadFailureIsAFileErrorNamingTheFile) {
+    const std::filesystem::path path = folder / "broken.me";
+    fake.files.files[path] = {.content = "0,1,1,100\r\n0,2,2,200\r\n2,0,0,300\r\n"};
+    fake.files.failing = {"read"};
+    fake.files.readBudget = 14;  // the first line and three bytes of the second
+    Open();
+    for (const bool report : {true, false}) {
+        SCOPED_TRACE(report ? "Load" : "automatic start");
+        fake.messageBox.shown.clear();
+        EXPECT_FALSE(dlg->LoadEventFile(path.wstring(), report));
+        ASSERT_EQ(fake.messageBox.shown.size(), 1u);
+        const fakes::ShownMessage& shown = fake.messageBox.shown[0];
+        EXPECT_EQ(shown.text, L"ファイル " + path.wstring() + L" の読み込み中にエラーが発生しました。");
+        EXPECT_EQ(shown.caption, L"Tappadoo");
+        EXPECT_EQ(shown.icon, MessageIcon::Stop);
+        EXPECT_EQ(dlg->EventCount(), 1);
+    }
 }
 
 }  // namespace

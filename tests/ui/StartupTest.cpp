@@ -57,6 +57,7 @@ TEST_P(QuietStart, OpensIdle) {
     std::wstring path = c.content.empty() ? (folder / "none.me").wstring() : WriteFile("f.me", c.content);
     if (c.folder) {
         path = folder.wstring();
+        fake.files.files[folder].regular = false;
     }
     AutoStart(path, c.interval);
     EXPECT_EQ(dlg->m_nState, STATE_IDLE);

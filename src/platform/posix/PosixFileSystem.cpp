@@ -89,6 +89,23 @@ std::unique_ptr<IWritableFile> Writable(UniqueFd fd) {
     return std::make_unique<PosixWritableFile>(std::move(fd));
 }
 
+class PosixReadableFile : public IReadableFile {
+public:
+    explicit PosixReadableFile(UniqueFd fd) : m_fd(std::move(fd)) {}
+
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::read(m_fd.Get(), buffer, size);
+            if (got >= 0 || errno != EINTR) {
+                return got;
+            }
+        }
+    }
+
+private:
+    UniqueFd m_fd;
+};
+
 }  // namespace
 
 NewFileResult NewFileResultOf(int error) {
@@ -120,6 +137,24 @@ ReplaceResult ReplaceResultOf(int error) {
         default:
             return ReplaceResult::Failed;
     }
+}
+
+ReadableFile PosixFileSystem::OpenForReading(const fs::path& path) {
+    // A device is not opened at all: opening one can rewind a tape or hang up a modem. What the name leads to
+    // can change between the look and the open, so the open does not wait (on a pipe without a writer) and
+    // the file that was opened is looked at again. O_NONBLOCK changes nothing for reading a plain file.
+    ReadableFile opened;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return opened;
+    }
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd || ::fstat(fd.Get(), &status) != 0) {
+        return opened;
+    }
+    opened.regularFile = S_ISREG(status.st_mode);
+    opened.file = std::make_unique<PosixReadableFile>(std::move(fd));
+    return opened;
 }
 
 SaveTarget PosixFileSystem::InspectSaveTarget(const fs::path& path) {

@@ -1,11 +1,13 @@
 #pragma once
-// The save's file operations on POSIX systems: open(2) with O_EXCL, fchown/fchmod, fsync, rename(2).
+// The load's and the save's file operations on POSIX systems: open(2) with O_NONBLOCK and fstat for reading,
+// open(2) with O_EXCL, fchown/fchmod, fsync, rename(2).
 #include "platform/FileSystem.h"
 
 namespace tappadoo::posix {
 
 class PosixFileSystem : public IFileSystem {
 public:
+    ReadableFile OpenForReading(const std::filesystem::path& path) override;
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
     NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) override;
     std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;

@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Api.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -166,7 +167,51 @@ std::unique_ptr<IWritableFile> Writable(UniqueKernelHandle file) {
     return std::make_unique<Win32WritableFile>(std::move(file));
 }
 
+class Win32ReadableFile : public IReadableFile {
+public:
+    explicit Win32ReadableFile(UniqueKernelHandle file) : m_file(std::move(file)) {}
+
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+        DWORD got = 0;
+        if (!::ReadFile(m_file.Get(), buffer, chunk, &got, nullptr)) {
+            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+        }
+        return static_cast<std::ptrdiff_t>(got);
+    }
+
+private:
+    UniqueKernelHandle m_file;
+};
+
+// Whether `text` is the upper-case ASCII word `upper` in any case.
+bool SameWordAnyCase(const std::wstring& text, const wchar_t* upper) {
+    return std::equal(text.begin(), text.end(), upper, upper + std::wcslen(upper), [](wchar_t a, wchar_t b) {
+        return (a >= L'a' && a <= L'z' ? a - L'a' + L'A' : a) == b;
+    });
+}
+
 }  // namespace
+
+bool IsDeviceName(const fs::path& path) {
+    // The name counts up to its first dot or colon, without the blanks before them: "nul.me", "Con  .txt"
+    // and "COM1:" are devices as well.
+    std::wstring name = path.filename().native();
+    name.erase(std::min(name.find_first_of(L".:"), name.size()));
+    name.erase(name.find_last_not_of(L' ') + 1);
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+        if (SameWordAnyCase(name, device)) {
+            return true;
+        }
+    }
+    // COM0 to COM9 and LPT0 to LPT9, also with a superscript one, two or three.
+    if (name.size() != 4 ||
+        !(SameWordAnyCase(name.substr(0, 3), L"COM") || SameWordAnyCase(name.substr(0, 3), L"LPT"))) {
+        return false;
+    }
+    const wchar_t last = name[3];
+    return (last >= L'0' && last <= L'9') || last == L'\u00B9' || last == L'\u00B2' || last == L'\u00B3';
+}
 
 NewFileResult NewFileResultOf(DWORD error) {
     switch (error) {
@@ -180,6 +225,28 @@ NewFileResult NewFileResultOf(DWORD error) {
         default:
             return NewFileResult::Failed;  // a full disk above all: the old file must stay
     }
+}
+
+ReadableFile Win32FileSystem::OpenForReading(const fs::path& path) {
+    // A device name is not opened at all: the console or a serial port would be read as the file, and may
+    // wait for input. Anything else that opens as no disk file (a pipe, a device path) is closed again
+    // unread.
+    ReadableFile opened;
+    if (IsDeviceName(path)) {
+        return opened;
+    }
+    const std::wstring native = NativePath(path);
+    // Shared for reading and writing as every program opens a file it only reads: a read-only file, or one
+    // another program has open, loads as well.
+    UniqueKernelHandle file =
+        OwnFileHandle(::CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        return opened;
+    }
+    opened.regularFile = ::GetFileType(file.Get()) == FILE_TYPE_DISK;
+    opened.file = std::make_unique<Win32ReadableFile>(std::move(file));
+    return opened;
 }
 
 SaveTarget Win32FileSystem::InspectSaveTarget(const fs::path& path) {

@@ -1,12 +1,14 @@
 #pragma once
-// The save's file operations on Windows: CreateFileW with CREATE_NEW, FlushFileBuffers and ReplaceFileW,
-// which keeps the replaced file's attributes and security.
+// The load's and the save's file operations on Windows: CreateFileW with GetFileType for reading, CreateFileW
+// with CREATE_NEW, FlushFileBuffers and ReplaceFileW, which keeps the replaced file's attributes and
+// security.
 #include "platform/FileSystem.h"
 
 namespace tappadoo::win32 {
 
 class Win32FileSystem : public IFileSystem {
 public:
+    ReadableFile OpenForReading(const std::filesystem::path& path) override;
     SaveTarget InspectSaveTarget(const std::filesystem::path& path) override;
     NewFile CreateNewFile(const std::filesystem::path& path, NewFileAccess access) override;
     std::unique_ptr<IWritableFile> OpenTruncated(const std::filesystem::path& path) override;
@@ -15,6 +17,9 @@ public:
     bool FlushFolder(const std::filesystem::path& folder) override;
     void Remove(const std::filesystem::path& path) override;
 };
+
+// Whether the last name of the path is one Windows keeps for a device in every folder (CON, NUL, COM1, ...).
+bool IsDeviceName(const std::filesystem::path& path);
 
 // What an error of CreateFileW with CREATE_NEW means for a save (a DWORD).
 NewFileResult NewFileResultOf(unsigned long error);

@@ -1,6 +1,10 @@
 // Save and Load through the real file dialogs: the bytes on disk, the rows shown, the dialogs' own checks
 // (a missing file, a file to replace), and the messages for faulty lines, a file that cannot be created and
 // a table too short to save or play.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -129,8 +133,8 @@ TEST_F(FileScenario, FaultyLinesShowTheirMessageAndKeepTheRowsBefore) {
     const std::string good = EventFileBytes({kRecording[0], kRecording[1]});
     const std::vector<FaultyFile> files = {
         {"three fields", good + "0,100,200\r\n2,0,0,5\r\n", "データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
-        {"negative x", EventFileBytes({kRecording[0]}) + "0,-5,100,0\r\n",
-         "データ読込異常（値変換）[ 2行目 / 2項目]", 1},
+        {"negative type", EventFileBytes({kRecording[0]}) + "-1,5,100,0\r\n",
+         "データ読込異常（値変換）[ 2行目 / 1項目]", 1},
         {"blank line", good + "\r\n" + EventFileBytes({kRecording[3]}),
          "データ読込異常（終端検索）[ 3行目 / 1項目]", 2},
     };
@@ -174,6 +178,55 @@ TEST_F(FileScenario, AMissingFileAndOneThatCannotBeCreatedLeaveTheTableAsItWas) 
     EXPECT_TRUE(WaitForIdle());
     EXPECT_EQ(ReadFileBytes(source), EventFileBytes(kRecording));
     EXPECT_EQ(Rows(), kRecordingRows);
+}
+
+// What a user may pick or pass that is no plain file: a pipe no program writes to (opening it would wait
+// for a writer), one a program holds open and writes nothing to (reading it would wait), and a device that
+// never ends. Each is refused at once as a file that cannot be opened, from the Load dialog and from the
+// command line as a file manager passes it, and quietly by the automatic start; the program stays usable.
+TEST_F(FileScenario, APipeOrADeviceIsRefusedAtOnce) {
+    const std::string lonePipe = WorkFile("lone.me");
+    const std::string heldPipe = WorkFile("held.me");
+    ASSERT_EQ(::mkfifo(lonePipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(heldPipe.c_str(), 0600), 0);
+    const int writer = ::open(heldPipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    // The open dialog adds ".me" to a name without it: the device is picked there through a link.
+    const std::string zeroLink = WorkFile("zero.me");
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    const struct {
+        std::string path;
+        std::string picked;  // in the open dialog
+    } cases[] = {{lonePipe, lonePipe}, {heldPipe, heldPipe}, {"/dev/zero", zeroLink}};
+    for (const auto& [path, picked] : cases) {
+        SCOPED_TRACE(path);
+        // The message comes before the main window appears. A hang shows as a message box that never comes
+        // (the wait for it is the watchdog).
+        ASSERT_NO_FATAL_FAILURE(LaunchTappadoo({"--open", path}));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kCaptionWarning, "ファイルオープンエラー"));
+        ASSERT_TRUE(WaitForSettled([](const UiSnapshot& ui) { return ui.WindowWith(kRecord); }, false))
+            << Describe();
+        EXPECT_TRUE(WaitForIdle());
+        EXPECT_TRUE(Rows().empty());
+
+        const std::string recording = WorkFile("recording.me");
+        ASSERT_TRUE(WriteFileBytes(recording, EventFileBytes(kRecording)));
+        ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(recording));
+        ASSERT_TRUE(WaitForRowCount(4));
+        ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(picked));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kCaptionWarning, "ファイルオープンエラー"));
+        EXPECT_TRUE(WaitForIdle());
+        EXPECT_EQ(Rows(), kRecordingRows);
+        TearDown();
+
+        ASSERT_NO_FATAL_FAILURE(StartTappadoo({"/File", path, "/Interval", "1"}));
+        EXPECT_TRUE(WaitForIdle());
+        EXPECT_TRUE(UiNeverShows(
+            [](const UiSnapshot& ui) { return !ui.VisibleOfClass("QMessageBox").empty(); }, 500));
+        EXPECT_TRUE(Rows().empty());
+        TearDown();
+    }
+    ::close(writer);
 }
 
 }  // namespace

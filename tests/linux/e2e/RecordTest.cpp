@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "Files.h"
 #include "Log.h"
 #include "Poll.h"
 #include "TappadooE2eTest.h"
@@ -50,6 +51,13 @@ Row ExpectedRow(int number, const UserClick& click) {
 }
 
 using RecordScenario = TappadooE2eTest;
+
+// The screen as two monitors side by side, the right one primary.
+constexpr int kHalf = kScreenWidth / 2;
+const std::vector<tappadoo::x11::testing::MonitorDefinition> kLeftAndPrimaryRight = {
+    {"TAPPADOO-LEFT", 0, 0, kHalf, kScreenHeight, false},
+    {"TAPPADOO-RIGHT", kHalf, 0, kHalf, kScreenHeight, true},
+};
 
 TEST_F(RecordScenario, RecordsClicksAnywhereButOnItsOwnWindowsUntilStop) {
     ASSERT_NO_FATAL_FAILURE(StartTappadoo());
@@ -188,15 +196,13 @@ TEST_F(RecordScenario, RecordAgainAsksFirstAndCancelKeepsTheTable) {
 // played back on the pixel that was clicked.
 TEST_F(RecordScenario, AClickRecordedAfterTheMonitorsChangedPlaysOnItsPixel) {
     ASSERT_NO_FATAL_FAILURE(StartTappadoo());
-    const int half = kScreenWidth / 2;
-    tappadoo::x11::testing::ScopedMonitors monitors({{"TAPPADOO-LEFT", 0, 0, half, kScreenHeight, false},
-                                                     {"TAPPADOO-RIGHT", half, 0, half, kScreenHeight, true}});
+    tappadoo::x11::testing::ScopedMonitors monitors(kLeftAndPrimaryRight);
     ASSERT_TRUE(monitors.ok());
 
     ASSERT_NO_FATAL_FAILURE(Press(kRecord));
     ASSERT_TRUE(WaitForRecording()) << Describe();
     // Above the progress window, which is centred on the new primary monitor.
-    const int x = half + 240;
+    const int x = kHalf + 240;
     const int y = 300;
     const size_t pressesBefore = Observer().PressCount();
     ASSERT_TRUE(XdoClick(x, y, kLeftButton));
@@ -218,6 +224,80 @@ TEST_F(RecordScenario, AClickRecordedAfterTheMonitorsChangedPlaysOnItsPixel) {
     ASSERT_EQ(presses.size(), pressesBeforePlay + 2);
     EXPECT_EQ(presses.back().x, x);
     EXPECT_EQ(presses.back().y, y);
+}
+
+// A monitor left of the primary one, an everyday desk: the clicks made on it are listed on their (negative)
+// pixels, saved, loaded back from the file the program wrote, and played on the pixels that were clicked.
+TEST_F(RecordScenario, ClicksOnAMonitorLeftOfThePrimaryAreSavedLoadedAndPlayedOnTheirPixels) {
+    ASSERT_NO_FATAL_FAILURE(StartTappadoo());
+    tappadoo::x11::testing::ScopedMonitors monitors(kLeftAndPrimaryRight);
+    ASSERT_TRUE(monitors.ok());
+    const std::vector<UserClick> clicks = {
+        {"on the left monitor", 500, 300, kLeftButton, true},
+        {"its bottom-left corner", 0, kScreenHeight - 1, kRightButton, true},
+        {"its last column", kHalf - 1, 0, kLeftButton, true},
+        {"the primary monitor's first column", kHalf, 200, kRightButton, true},
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_TRUE(WaitForRecording()) << Describe();
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(clicks[i].where);
+        const size_t pressesBefore = Observer().PressCount();
+        ASSERT_TRUE(XdoClick(clicks[i].x, clicks[i].y, clicks[i].button));
+        ASSERT_TRUE(Observer().WaitForPress(clicks[i].x, clicks[i].y, clicks[i].button, pressesBefore,
+                                            kStateTimeoutMs));
+        ASSERT_TRUE(WaitForRowCount(static_cast<int>(i) + 1)) << Describe();
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(kStop));
+    ASSERT_TRUE(WaitForIdle()) << Describe();
+    ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1));
+    const std::vector<Row> recorded = Rows();
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(clicks[i].where);
+        // Relative to the primary monitor's corner.
+        const UserClick relative{clicks[i].where, clicks[i].x - kHalf, clicks[i].y, clicks[i].button, true};
+        Row expected = ExpectedRow(static_cast<int>(i) + 1, relative);
+        expected[1] = recorded[i][1];
+        EXPECT_EQ(recorded[i], expected);
+    }
+
+    const std::string path = WorkFile("left-monitor.me");
+    ASSERT_NO_FATAL_FAILURE(SaveThroughDialog(path));
+    ASSERT_TRUE(WaitForNoWindow("QFileDialog"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(path).value_or("").size() > 0; }, kStateTimeoutMs));
+    Log("saved: " + ReadFileBytes(path).value_or(""));
+    ASSERT_EQ(ReadFileBytes(path).value_or("").rfind("0,-", 0), 0u) << "the first click's x is negative";
+
+    // A new recording empties the table, so that what follows comes from the file.
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kCaptionConfirm, kClearConfirm, "OK", {"OK", "Cancel"}));
+    ASSERT_TRUE(WaitForRecording());
+    ASSERT_NO_FATAL_FAILURE(Press(kStop));
+    ASSERT_TRUE(WaitForIdle());
+    ASSERT_TRUE(WaitForRowCount(1));
+
+    ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
+    EXPECT_TRUE(
+        UiNeverShows([](const UiSnapshot& ui) { return !ui.VisibleOfClass("QMessageBox").empty(); }, 500))
+        << Describe();
+    ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1)) << Describe();
+    EXPECT_EQ(Rows(), recorded);
+
+    const size_t pressesBeforePlay = Observer().PressCount();
+    ASSERT_NO_FATAL_FAILURE(Press(kPlay));
+    ASSERT_TRUE(WaitForPlaying()) << Describe();
+    ASSERT_TRUE(WaitForIdle(10000)) << Describe();
+    const std::vector<ObservedButton> presses = Observer().Presses();
+    // The click on Play, then the played clicks.
+    ASSERT_EQ(presses.size(), pressesBeforePlay + 1 + clicks.size());
+    for (size_t i = 0; i < clicks.size(); ++i) {
+        SCOPED_TRACE(clicks[i].where);
+        const ObservedButton& played = presses[pressesBeforePlay + 1 + i];
+        EXPECT_EQ(played.button, clicks[i].button);
+        EXPECT_EQ(played.x, clicks[i].x);
+        EXPECT_EQ(played.y, clicks[i].y);
+    }
 }
 
 }  // namespace

@@ -98,13 +98,18 @@ void TappadooE2eTest::TearDown() {
     }
 }
 
-void TappadooE2eTest::StartTappadoo(const std::vector<std::string>& arguments,
-                                    const Environment& environment) {
+void TappadooE2eTest::LaunchTappadoo(const std::vector<std::string>& arguments,
+                                     const Environment& environment) {
     // Out of the way of the windows, which open centred, and of the tray in the top right corner.
     ASSERT_TRUE(XdoMove(kScreenWidth - 1, kScreenHeight - 1));
     Observer().Clear();
     m_app = std::make_unique<TappadooProcess>(arguments, environment);
     ASSERT_TRUE(m_app->Process().Started()) << "tappadoo could not be started";
+}
+
+void TappadooE2eTest::StartTappadoo(const std::vector<std::string>& arguments,
+                                    const Environment& environment) {
+    ASSERT_NO_FATAL_FAILURE(LaunchTappadoo(arguments, environment));
     const bool shown =
         WaitForSettled([](const UiSnapshot& ui) { return ui.WindowWith(kRecord); }, false, kStartTimeoutMs)
             .has_value();

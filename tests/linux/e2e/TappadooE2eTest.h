@@ -74,6 +74,8 @@ protected:
 
     // Starts the program and waits until its main window is shown.
     void StartTappadoo(const std::vector<std::string>& arguments = {}, const Environment& environment = {});
+    // Starts the program without waiting for anything (a message at start comes before the main window).
+    void LaunchTappadoo(const std::vector<std::string>& arguments, const Environment& environment = {});
     TappadooProcess& App() { return *m_app; }
     ClickObserver& Observer() { return DesktopEnvironment::Observer(); }
     std::string WorkFile(const std::string& name) { return DesktopEnvironment::Folder().File(name); }

@@ -102,8 +102,8 @@ TEST_F(FileScenario, FaultyLinesShowTheirMessageAndKeepTheRowsBefore) {
     const std::string good = EventFileBytes({kRecording[0], kRecording[1]});
     const std::vector<FaultyFile> files = {
         {"three fields", good + "0,100,200\r\n2,0,0,5\r\n", L"データ読込異常（終端検索）[ 3行目 / 3項目]", 2},
-        {"negative x", EventFileBytes({kRecording[0]}) + "0,-5,100,0\r\n",
-         L"データ読込異常（値変換）[ 2行目 / 2項目]", 1},
+        {"negative type", EventFileBytes({kRecording[0]}) + "-1,5,100,0\r\n",
+         L"データ読込異常（値変換）[ 2行目 / 1項目]", 1},
         {"blank line", good + "\r\n" + EventFileBytes({kRecording[3]}),
          L"データ読込異常（終端検索）[ 3行目 / 1項目]", 2},
     };

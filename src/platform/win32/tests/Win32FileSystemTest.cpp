@@ -191,6 +191,7 @@ class BeforeReplacement : public IFileSystem {
 public:
     BeforeReplacement(IFileSystem& files, std::function<void()> act)
         : m_files(files), m_act(std::move(act)) {}
+    ReadableFile OpenForReading(const fs::path& path) override { return m_files.OpenForReading(path); }
     SaveTarget InspectSaveTarget(const fs::path& path) override { return m_files.InspectSaveTarget(path); }
     NewFile CreateNewFile(const fs::path& path, NewFileAccess access) override {
         return m_files.CreateNewFile(path, access);
@@ -277,6 +278,39 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"read_and_write_shared_at_the_replacement_for_long", HeldFrom::BeforeTheReplacement,
                  L"read-write", kLongerThanTheRetries, SaveStatus::CloseFailed}),
     [](const ::testing::TestParamInfo<HeldCase>& param) { return std::string(param.param.name); });
+
+// The names Windows keeps for devices in every folder are refused before anything is opened; names that only
+// look like them are files.
+TEST(DeviceNames, AreKnownInEveryFolderWithAnyExtension) {
+    const struct {
+        const wchar_t* path;
+        bool device;
+    } cases[] = {
+        {L"CON", true},
+        {L"nul", true},
+        {L"C:\\recordings\\NUL.me", true},
+        {L"Con  .me", true},
+        {L"aux.tar.gz", true},
+        {L"COM1", true},
+        {L"com9.me", true},
+        {L"LPT1:", true},
+        {L"COM\u00B9", true},
+        {L"PRN", true},
+        {L"CONIN$", true},
+        {L"conout$.me", true},
+        {L"C:\\recordings\\clicks.me", false},
+        {L"CONSOLE.me", false},
+        {L"NULL", false},
+        {L"COM10", false},
+        {L"COMA", false},
+        {L"a nul.me", false},
+        {L"C:\\nul\\clicks.me", false},  // only the last name counts
+        {L"C:\\recordings\\", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsDeviceName(c.path), c.device) << std::wstring(c.path);
+    }
+}
 
 }  // namespace
 }  // namespace tappadoo::win32

@@ -1,10 +1,11 @@
 // The program's own windows (the core's main and progress dialogs) on the Qt front end, with fakes for the
 // click hook, the mouse input and the screen: keys, the close box in every state, and no tray host.
 #include <gtest/gtest.h>
+
+#include <string>
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -110,7 +110,7 @@ protected:
     SteadyClock m_clock;
     fakes::FakeMouseInput m_mouse{m_clock};
     QtUiThread m_ui;
-    fakes::FakeFileSystem m_files;  // nothing is saved here
+    fakes::FakeFileSystem m_files;  // nothing is loaded from or saved to the disk here
     Platform m_platform{m_windows, m_messageBox, m_fileDialogs, m_tray, m_screen,
                         m_hook,    m_mouse,      m_clock,       m_ui,   m_files};
     QElapsedTimer m_closedAt;
@@ -273,22 +273,14 @@ TEST_F(TextsShowWholeTest, InBothWindowsAndEveryListColumn) {
     // click type, and the largest position a file holds, on a screen where a position is its own pixel. Its
     // other rows reach the widest row number.
     m_screen.size = {65535, 65535};
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("widest.me"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1,2147483647,2147483647,863999990000\r\n");
-        for (int line = 2; line <= 255; ++line) {
-            // Each at another place: a repeat of the row before would be dropped.
-            file.write(QStringLiteral("0,%1,200,863999990000\r\n").arg(line).toLatin1());
-        }
-        file.write("2,0,0,863999990000\r\n");
+    std::string& file = m_files.files["widest.me"].content;
+    file = "1,2147483647,2147483647,863999990000\r\n";
+    for (int line = 2; line <= 255; ++line) {
+        // Each at another place: a repeat of the row before would be dropped.
+        file += "0," + std::to_string(line) + ",200,863999990000\r\n";
     }
+    file += "2,0,0,863999990000\r\n";
     // Named from its folder, as a user types it (a path starting with a slash reads as a switch).
-    const QString previousFolder = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(folder.path()));
     const std::wstring commandLine = L"tappadoo /File widest.me /Interval 1";
     bool checked = false;
     Run(
@@ -336,7 +328,6 @@ TEST_F(TextsShowWholeTest, InBothWindowsAndEveryListColumn) {
             checked = true;
         },
         commandLine.c_str());
-    QDir::setCurrent(previousFolder);
     EXPECT_TRUE(checked);
 }
 
