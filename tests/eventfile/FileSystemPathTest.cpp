@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "eventfile/EventFileReader.h"
@@ -123,38 +125,36 @@ TEST(FileNameText, TextThatNoBytesGiveHasNoPath) {
 }
 
 // Where names are bytes, a recording under a name that is not UTF-8 loads and saves under exactly that name.
+#ifndef _WIN32
 TEST(FileNameText, NamesThatAreNotUtf8LoadAndSaveUnderTheirBytes) {
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>) {
-        GTEST_SKIP() << "file names are wide text here";
-    } else {
-        TempFolder folder;
-        const std::string recording = "0,3413,12136,12345678\r\n2,0,0,31000000\r\n";
-        const std::string root = folder.Root().native() + "/";
-        for (const std::string name : {"caf\xE9.me", "\xE8\xA8.me", "\xC0\xAF\xFF"}) {
-            SCOPED_TRACE(Hex(name));
-            const std::filesystem::path source(name);
-            folder.Write(source, recording);
-            const std::wstring path = FileNameText(root + name);
-            ASSERT_EQ(ToFileSystemPath(path)->native(), root + name);
+    TempFolder folder;
+    const std::string recording = "0,3413,12136,12345678\r\n2,0,0,31000000\r\n";
+    const std::string root = folder.Root().native() + "/";
+    for (const std::string name : {"caf\xE9.me", "\xE8\xA8.me", "\xC0\xAF\xFF"}) {
+        SCOPED_TRACE(Hex(name));
+        const std::filesystem::path source(name);
+        folder.Write(source, recording);
+        const std::wstring path = FileNameText(root + name);
+        ASSERT_EQ(ToFileSystemPath(path)->native(), root + name);
 
-            const ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
-            FakeListView list;
-            CEventTable table(scale);
-            table.AttachList(&list);
-            const LoadResult loaded = ReadEventFile(path, table);
-            EXPECT_EQ(loaded.status, LoadStatus::Ok);
-            EXPECT_EQ(table.Count(), 2);
+        const ScreenScale scale = ScreenScale::ForScreen(1920, 1080);
+        FakeListView list;
+        CEventTable table(scale);
+        table.AttachList(&list);
+        const LoadResult loaded = ReadEventFile(path, table);
+        EXPECT_EQ(loaded.status, LoadStatus::Ok);
+        EXPECT_EQ(table.Count(), 2);
 
-            const std::string savedName = name + "-saved";
-            const std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
-            EXPECT_EQ(WriteEventFile(*files, FileNameText(root + savedName), table).status, SaveStatus::Ok);
-            EXPECT_EQ(folder.Read(std::filesystem::path(savedName)), recording);
-            std::filesystem::remove(folder.Path(source));
-            std::filesystem::remove(folder.Path(std::filesystem::path(savedName)));
-            EXPECT_EQ(folder.Names(), std::set<std::filesystem::path>{});
-        }
+        const std::string savedName = name + "-saved";
+        const std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
+        EXPECT_EQ(WriteEventFile(*files, FileNameText(root + savedName), table).status, SaveStatus::Ok);
+        EXPECT_EQ(folder.Read(std::filesystem::path(savedName)), recording);
+        std::filesystem::remove(folder.Path(source));
+        std::filesystem::remove(folder.Path(std::filesystem::path(savedName)));
+        EXPECT_EQ(folder.Names(), std::set<std::filesystem::path>{});
     }
 }
+#endif
 
 }  // namespace
 }  // namespace tappadoo

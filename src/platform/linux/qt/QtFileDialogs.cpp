@@ -4,7 +4,6 @@
 #include <QFileDialog>
 
 #include "eventfile/FileSystemPath.h"
-
 #include "platform/linux/qt/OwnedDialog.h"
 #include "platform/linux/qt/QtDialogWindow.h"
 
