@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/TappadooApp.h"
+#include "eventfile/FileSystemPath.h"
 #include "platform/linux/coordinates/HookOrigin.h"
 #include "platform/linux/qt/AppResources.h"
 #include "platform/linux/qt/BrokenPipes.h"
@@ -30,14 +31,12 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return QString::fromLocal8Bit(text).toStdWString();
-}
-
+// Arguments are bytes, and any of them may be a file name: they take the text file names have, so that a
+// name that is not UTF-8 reaches the file system unchanged.
 std::vector<std::wstring> Wide(const std::vector<std::string>& texts) {
     std::vector<std::wstring> wide;
     for (const std::string& text : texts) {
-        wide.push_back(Wide(text));
+        wide.push_back(tappadoo::FileNameText(text));
     }
     return wide;
 }
@@ -97,6 +96,6 @@ int main(int argc, char** argv) {
     // Closing while recording leaves the capture running; it must end before the closed main window's object
     // goes with the program and the window system, also when an exception ends this scope.
     const qt::ScopedHookStop stopCaptureFirst(clickHook);
-    program.InitInstance(commandLine.c_str(), Wide(arguments.openFile));
+    program.InitInstance(commandLine.c_str(), FileNameText(arguments.openFile));
     return 0;
 }

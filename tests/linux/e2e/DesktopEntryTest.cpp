@@ -57,10 +57,11 @@ std::vector<std::string> ExecArguments(const std::string& path) {
 using DesktopEntryScenario = TappadooE2eTest;
 
 TEST_F(DesktopEntryScenario, OpensTheFileLoadedAndNotPlayed) {
-    // Folders and names a user gives: blanks, Japanese, and a path that a Windows-style command line would
-    // read as /Interval 2 and play.
+    // Folders and names a user gives: blanks, Japanese, a path that a Windows-style command line would read
+    // as /Interval 2 and play, and names in Latin-1 bytes, which are not UTF-8 (copied from an old disk).
     for (const std::string& name : {std::string("my recordings/two clicks.me"), std::string("記録 1.me"),
-                                    std::string("week /Interval 2/rec.me")}) {
+                                    std::string("week /Interval 2/rec.me"), std::string("caf\xE9.me"),
+                                    std::string("d\xE9j\xE0 vu/r\xE9sum\xE9.me")}) {
         SCOPED_TRACE(name);
         const std::string path = WorkFile(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/linux/gnome/StageCoordinates.h"
 
@@ -20,13 +21,15 @@ double StageCoordinate(std::int64_t pixel) {
 
 }  // namespace
 
-// What one playback thread knows: the monitor it plays onto, the buttons it holds, whether it has said that
-// the extension failed.
+// What one playback thread knows: the monitor it plays onto, the buttons that may be down, whether it has
+// said that the extension failed.
 struct GnomeMouseInput::ThreadState {
     const GnomeMouseInput* owner = nullptr;
     std::optional<Monitor> primary;
-    bool leftHeld = false;
-    bool rightHeld = false;
+    // From the moment a press is sent, whatever its answer: a shell that answers too late still carries it
+    // out. A release that was sent clears it.
+    bool leftMayBeDown = false;
+    bool rightMayBeDown = false;
     bool failed = false;  // said once; the rest of the playback is dropped
 };
 
@@ -49,6 +52,19 @@ void GnomeMouseInput::Failed(ThreadState& state, const CallResult& call) {
             "tappadoo: GNOME Shell's Tappadoo extension cannot play clicks; the rest of this playback is not "
             "played: " +
             call.ErrorText());
+    }
+    // The rest of the playback may take minutes: a button must not stay down that long.
+    ReleaseButtons(state);
+}
+
+void GnomeMouseInput::ReleaseButtons(ThreadState& state) {
+    for (const auto& [button, mayBeDown] :
+         {std::pair{kLeftButton, &state.leftMayBeDown}, std::pair{kRightButton, &state.rightMayBeDown}}) {
+        if (*mayBeDown) {
+            *mayBeDown = false;
+            // Whatever it answers, there is no other way to lift the button.
+            m_bus.Call("PressButton", {QVariant::fromValue(button), QVariant(false)});
+        }
     }
 }
 
@@ -88,22 +104,16 @@ void GnomeMouseInput::BeginPlayback() {
 
 void GnomeMouseInput::EndPlayback() {
     ThreadState& state = State();
-    if (state.leftHeld) {
-        Press(state, kLeftButton, false);
-    }
-    if (state.rightHeld) {
-        Press(state, kRightButton, false);
-    }
+    ReleaseButtons(state);
     state = ThreadState{};
 }
 
 void GnomeMouseInput::Press(ThreadState& state, unsigned int button, bool pressed) {
+    (button == kLeftButton ? state.leftMayBeDown : state.rightMayBeDown) = pressed;
     const CallResult result = m_bus.Call("PressButton", {QVariant::fromValue(button), QVariant(pressed)});
     if (!result.ok) {
         Failed(state, result);
-        return;
     }
-    (button == kLeftButton ? state.leftHeld : state.rightHeld) = pressed;
 }
 
 void GnomeMouseInput::Send(std::uint32_t flags, int x, int y) {

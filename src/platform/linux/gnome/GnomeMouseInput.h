@@ -17,10 +17,12 @@ public:
     // On the playback worker: asks the extension for its version and the primary monitor, so a playback maps
     // onto the layout it started with and a missing extension is said before the first event.
     void BeginPlayback() override;
-    // Releases any button this thread still holds (a playback stopped between press and release).
+    // Releases every button this thread's playback may have left down (stopped between press and release, or
+    // a press whose answer came too late).
     void EndPlayback() override;
     // Each event leaves at once; a thread that did not begin a playback takes the monitor on its first call.
-    // When the extension fails, the reason is said once and the rest of the playback's events are dropped.
+    // When the extension fails, the reason is said once, the buttons that may be down are released and the
+    // rest of the playback's events are dropped.
     void Send(std::uint32_t flags, int x, int y) override;
 
 private:
@@ -29,6 +31,7 @@ private:
     bool EnsureMonitor(ThreadState& state);
     void Press(ThreadState& state, unsigned int button, bool pressed);
     void Failed(ThreadState& state, const CallResult& call);
+    void ReleaseButtons(ThreadState& state);
 
     ShellBus m_bus;
     session::SayLine m_say;

@@ -16,8 +16,8 @@ namespace tappadoo::kde {
 namespace {
 
 // KWin's click capture when its effect is there; otherwise null, with the notice said (recording then goes
-// through XWayland's RECORD). KWin's script calls the owner of the program's bus name, so the name is claimed
-// first; another Tappadoo holding it keeps its clicks.
+// through XWayland's RECORD). KWin's script calls this connection's unique name; the well-known name is
+// claimed first all the same, so that one Tappadoo captures at a time: another holding it keeps its clicks.
 std::unique_ptr<KdeClickHook> OpenHook(QDBusConnection bus, const session::SayLine& say) {
     if (!bus.isConnected()) {
         say(KdeCaptureNotice("no session bus: " + bus.lastError().message().toStdString()));

@@ -1,7 +1,9 @@
 #include "platform/linux/qt/QtFileDialogs.h"
 
+#include <QFile>
 #include <QFileDialog>
 
+#include "eventfile/FileSystemPath.h"
 #include "platform/linux/qt/OwnedDialog.h"
 #include "platform/linux/qt/QtDialogWindow.h"
 
@@ -26,7 +28,8 @@ std::optional<std::wstring> Choose(IWindow& owner, const FileDialogOptions& opti
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst().toStdWString();
+    // The bytes Qt names the file by, in the text every file name has in the program.
+    return FileNameText(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
 }
 
 }  // namespace

@@ -327,6 +327,33 @@ TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAtTheE
     EXPECT_TRUE(said.Get().empty());
 }
 
+// A press answered after the call's time-out fails the playback, but the shell has carried it out: the button
+// is down until a release comes, right after the failure, not only at the end of a playback that may go on
+// for minutes.
+TEST_F(ShellClientTest, APressAnsweredTooLateIsReleasedAtOnce) {
+    auto shell = StartShell({"--late-press", "1500"});
+    ASSERT_TRUE(Claim(m_program));
+    SaidLines said;
+    GnomeMouseInput mouse(ShellBus(m_program), said.Sink());
+    std::string beforeTheEnd;
+    std::thread worker([&] {
+        mouse.BeginPlayback();
+        mouse.Send(kMouseMoveAbsolute, 0, 0);
+        mouse.Send(kMouseLeftDown, 0, 0);
+        mouse.Send(kMouseLeftUp, 0, 0);
+        mouse.Send(kMouseRightDown, 0, 0);
+        beforeTheEnd = shell->Calls().join(", ").toStdString();
+        mouse.EndPlayback();
+    });
+    worker.join();
+    const std::string played =
+        "GetVersion, GetPrimaryMonitor, MovePointer 100 50, PressButton 1 true, PressButton 1 false";
+    EXPECT_EQ(beforeTheEnd, played);
+    EXPECT_EQ(shell->Calls().join(", ").toStdString(), played);
+    ASSERT_EQ(said.Get().size(), 1u);
+    EXPECT_NE(said.Get()[0].find("org.freedesktop.DBus.Error.NoReply"), std::string::npos) << said.Get()[0];
+}
+
 TEST_F(ShellClientTest, PlaybackWithoutAWorkingExtensionSaysSoOncePerPlayback) {
     const struct {
         const char* what;

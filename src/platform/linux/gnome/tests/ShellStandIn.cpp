@@ -3,7 +3,7 @@
 // another version, and takes orders from the test on a control object: emit a press, tell what was called.
 //
 //   shell_stand_in --bus ADDRESS [--version N] [--monitor X,Y,W,H] [--no-extension] [--extension-state N]
-//                  [--exe-name NAME]
+//                  [--exe-name NAME] [--late-press MS]
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -11,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ struct Options {
     bool extension = true;
     std::optional<int> extensionState;  // what the shell's extension list says; none: not listed
     QString exeName;                    // empty: any caller's executable
+    int latePressMs = 0;                // the first PressButton is carried out at once, answered this late
 };
 
 class StandIn final : public QDBusVirtualObject {
@@ -116,6 +118,13 @@ private:
             m_calls << QStringLiteral("PressButton %1 %2")
                            .arg(args[0].toUInt())
                            .arg(args[1].toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            if (m_options.latePressMs > 0 && !m_pressAnswered) {
+                m_pressAnswered = true;
+                QTimer::singleShot(m_options.latePressMs,
+                                   [this, message] { Reply(message, {QVariant::fromValue(qulonglong(1))}); });
+                return true;
+            }
+            m_pressAnswered = true;
             Reply(message, {QVariant::fromValue(qulonglong(1))});
         } else {
             return false;
@@ -153,6 +162,7 @@ private:
     QDBusConnection m_connection;
     QString m_capturer;
     QStringList m_calls;
+    bool m_pressAnswered = false;
 };
 
 std::optional<Options> Parse(const QStringList& args) {
@@ -178,6 +188,8 @@ std::optional<Options> Parse(const QStringList& args) {
             options.extensionState = args[++i].toInt();
         } else if (a == QStringLiteral("--exe-name") && hasValue) {
             options.exeName = args[++i];
+        } else if (a == QStringLiteral("--late-press") && hasValue) {
+            options.latePressMs = args[++i].toInt();
         } else {
             return std::nullopt;
         }

@@ -103,8 +103,10 @@ TEST(ReadProgramArguments, TheCoreReadsThePassedOnArgumentsAsBefore) {
 TEST(UsageText, NamesTheArgumentsTheDisplayAndWhereToReport) {
     const std::string usage = UsageText();
     for (const char* part :
-         {"Usage: tappadoo", "/File FILE", "/Interval N", "--open FILE", "--help", "--version", "Wayland",
-          "XWayland", "X11", "Report problems to:\n  " TAPPADOO_CONTACT "\n"}) {
+         {"Usage: tappadoo", "/File FILE", "/Interval N", "--open FILE", "--help", "--version",
+          "On an X11 desktop Tappadoo records and plays clicks on every window.", "XWayland",
+          "GNOME Shell extension\nenabled", "KDE Plasma, with Tappadoo's KWin effect installed",
+          "other\nWayland desktops only on X11 windows.", "Report problems to:\n  " TAPPADOO_CONTACT "\n"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(usage.back(), '\n');
