@@ -141,12 +141,12 @@ TEST(FileNameText, NamesThatAreNotUtf8LoadAndSaveUnderTheirBytes) {
         FakeListView list;
         CEventTable table(scale);
         table.AttachList(&list);
-        const LoadResult loaded = ReadEventFile(path, table);
+        const std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
+        const LoadResult loaded = ReadEventFile(*files, path, table);
         EXPECT_EQ(loaded.status, LoadStatus::Ok);
         EXPECT_EQ(table.Count(), 2);
 
         const std::string savedName = name + "-saved";
-        const std::unique_ptr<IFileSystem> files = NewNativeFileSystem();
         EXPECT_EQ(WriteEventFile(*files, FileNameText(root + savedName), table).status, SaveStatus::Ok);
         EXPECT_EQ(folder.Read(std::filesystem::path(savedName)), recording);
         std::filesystem::remove(folder.Path(source));
