@@ -376,9 +376,8 @@ TEST_F(KdeCaptureTest, CallsFromAnyoneButKWinAreIgnored) {
     ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
 }
 
-TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
-    // The first Tappadoo records in a process of its own and is killed: its script and the effect stay
-    // loaded.
+TEST_F(KdeCaptureTest, AKilledProgramsPartsAreUnloadedAndNothingRelaysAndANewStartRecords) {
+    // The first Tappadoo records in a process of its own and is killed: KWin unloads its parts.
     ASSERT_TRUE(m_bus.interface()->unregisterService(QString::fromLatin1(kCaptureService)).value());
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-child")});
@@ -407,8 +406,11 @@ TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
     const long long childPid = child.processId();
     kill(static_cast<pid_t>(childPid), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(5000));
-    EXPECT_TRUE(ScriptLoaded(m_bus, leftBehind.front()));
-    EXPECT_TRUE(EffectLoaded(m_bus));
+    // KWin sees the killed program's helper window go, and its script unloads the effect and itself.
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return !ScriptLoaded(m_bus, leftBehind.front()) && !EffectLoaded(m_bus); }, 5000))
+        << "script loaded " << ScriptLoaded(m_bus, leftBehind.front()) << ", effect loaded "
+        << EffectLoaded(m_bus);
 
     // Another process takes the name, and even shows a Wayland window with the killed program's caption.
     ASSERT_TRUE(Claim(m_bus));

@@ -88,7 +88,8 @@ function startKWin(flavour, windows) {
     // Each runs in an engine of its own in KWin: here, in a function scope of its own.
     new Function("effects", "print", effectCode)(effects, () => {});
     const script = scriptTemplate.split("{{PROGRAM_PID}}").join(String(programPid))
-                                 .split("{{PROGRAM_BUS_NAME}}").join(":1.42");
+                                 .split("{{PROGRAM_BUS_NAME}}").join(":1.42")
+                                 .split("{{SCRIPT_NAME}}").join("tappadoo_capture_" + programPid + "_1");
     new Function("workspace", "callDBus", "print", script)(workspace, callDBus, () => {});
     let buttons = 0;
     return {
@@ -192,10 +193,17 @@ for (const flavour of [5, 6]) {
     check(x11.geometry.x === 600 && x11.geometry.y === 400, name + "the X11 window was moved");
     check(!lookalike.skipTaskbar, name + "another process's window was taken for the helper");
 
-    // Once the helper has gone this script relays nothing, even through a new window of the same process
-    // number (the program was killed, the number given again).
-    kwin.remove(helper);
+    // Once the helper has gone (the program was killed) the script unloads the effect and itself, and relays
+    // nothing more, even through a new window of the same process number (the number given again).
+    kwin.calls.length = 0;
     kwin.remove(lookalike);
+    check(kwin.calls.length === 0, name + "another window's going unloaded something");
+    kwin.remove(helper);
+    const unloads = JSON.stringify(kwin.calls);
+    check(unloads === JSON.stringify([
+        ["org.kde.KWin", "/Effects", "org.kde.kwin.Effects", "unloadEffect", "tappadoo_capture"],
+        ["org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "tappadoo_capture_" + programPid + "_1"],
+    ]), name + "the helper's going: " + unloads);
     kwin.calls.length = 0;
     kwin.add(new Window(captionPrefix + programPid, programPid));
     kwin.click(50, 60, 1);

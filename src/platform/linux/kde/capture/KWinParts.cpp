@@ -135,11 +135,12 @@ bool KWinParts::LoadScript(long long pid, std::string* error) {
         *error = "the session bus gave this program no usable unique name: " + busName.toStdString();
         return false;
     }
+    const QString name = QString::fromLatin1(kScriptPrefix) + QString::number(pid) + QLatin1Char('_') +
+                         QString::number(++m_starts);
     QString text = QString::fromUtf8(kCaptureScriptTemplate);
     text.replace(QString::fromLatin1(kScriptPidPlaceholder), QString::number(pid));
     text.replace(QString::fromLatin1(kScriptBusNamePlaceholder), busName);
-    const QString name = QString::fromLatin1(kScriptPrefix) + QString::number(pid) + QLatin1Char('_') +
-                         QString::number(++m_starts);
+    text.replace(QString::fromLatin1(kScriptNamePlaceholder), name);
     const QString path = QDir(m_folder).filePath(name + QStringLiteral(".js"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
