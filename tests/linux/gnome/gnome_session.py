@@ -50,6 +50,14 @@ def use_session():
     return variables
 
 
+def extension_call(method):
+    """DisableExtension or EnableExtension of the shell's extension list for the program's extension, as a
+    screen lock and unlock do."""
+    subprocess.run(['gdbus', 'call', '--session', '--dest', SHELL_NAME, '--object-path', '/org/gnome/Shell',
+                    '--method', f'org.gnome.Shell.Extensions.{method}', UUID], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def pump(seconds):
     """Runs the main loop (signal delivery) for that long."""
     context = GLib.MainContext.default()

@@ -172,6 +172,18 @@ class ProgramInGnomeTest(unittest.TestCase):
             ui = None
         self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
 
+    def stop_and_expect_rows(self, clicks, last_x):
+        """Once the last click (at x = last_x) has reached the window, Stop: the table holds exactly `clicks`
+        (button, x, y) and the end marker."""
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == last_x, 5))
+        time.sleep(0.1)
+        ui = self.press_until('IDC_STOP', idle)
+        rows = control(ui, 'IDC_EVENT_LIST')['rows']
+        types = {1: 'LeftClick ', 3: 'RightClick'}
+        self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
+                         [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], json.dumps(rows))
+        self.assertEqual(len(rows), len(clicks) + 1, 'and the end marker')
+
     def test_plays_each_click_on_its_pixel_at_its_moment(self):
         # button, x, y, ms: the first a second after the start, when the program's windows have been mapped
         clicks = [(1, 100, 200, 1000), (3, 1100, 650, 1400), (1, 300, 700, 1800)]
@@ -276,15 +288,29 @@ class ProgramInGnomeTest(unittest.TestCase):
         lx, ly = centre(label['rect'])
         self.remote.click(lx, ly, 1, hold_s=0.05)  # on the program's own progress window
         self.remote.click(clicks[2][1], clicks[2][2], clicks[2][0], hold_s=0.05)
-        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 640, 5))
-        time.sleep(0.1)
-        ui = self.press_until('IDC_STOP', idle)
-        rows = control(ui, 'IDC_EVENT_LIST')['rows']
-        types = {1: 'LeftClick ', 3: 'RightClick'}
-        self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
-                         [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], json.dumps(rows))
-        self.assertEqual(len(rows), len(clicks) + 1, 'and the end marker')
+        self.stop_and_expect_rows(clicks, last_x=640)
         self.assertNotIn('tappadoo:', self.program.stderr())
+
+    def test_recording_goes_on_after_the_shell_disables_and_enables_the_extension(self):
+        # What a screen lock and unlock do to an extension that keeps to the user session.
+        ui = self.press_until('IDC_RECORD', recording, self.start())
+        clicks = [(1, 200, 120), (3, 900, 500), (1, 300, 650)]
+        self.remote.click(*clicks[0][1:], clicks[0][0], hold_s=0.05)
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 200, 5))
+        gs.extension_call('DisableExtension')
+        try:
+            # Made while the extension is away: the lock screen's clicks, never recorded.
+            self.remote.click(700, 700, 1, hold_s=0.05)
+            self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 700, 5))
+        finally:
+            gs.extension_call('EnableExtension')
+        said = lambda: self.program.stderr()
+        self.assertTrue(gs.pump_until(lambda: 'clicks are recorded again' in said(), 10), said())
+        for button, x, y in clicks[1:]:
+            self.remote.click(x, y, button, hold_s=0.05)
+        self.stop_and_expect_rows(clicks, last_x=300)
+        self.assertIn('extension off while recording', said())
+        self.assertEqual(said().count('tappadoo:'), 2, said())
 
     def test_sigkill_while_recording_leaves_the_shell_idle(self):
         ui = self.start()
@@ -304,10 +330,7 @@ class ProgramInGnomeTest(unittest.TestCase):
                         'the shell still polls after the program was killed')
 
     def test_with_the_extension_disabled_it_starts_with_the_notice(self):
-        extensions = ['gdbus', 'call', '--session', '--dest', 'org.gnome.Shell', '--object-path',
-                      '/org/gnome/Shell', '--method']
-        subprocess.run(extensions + ['org.gnome.Shell.Extensions.DisableExtension', gs.UUID], check=True,
-                       stdout=subprocess.DEVNULL)
+        gs.extension_call('DisableExtension')
         try:
             self.start()
             said = self.program.stderr()
@@ -317,8 +340,7 @@ class ProgramInGnomeTest(unittest.TestCase):
         finally:
             if self.program:
                 self.program.stop()
-            subprocess.run(extensions + ['org.gnome.Shell.Extensions.EnableExtension', gs.UUID], check=True,
-                           stdout=subprocess.DEVNULL)
+            gs.extension_call('EnableExtension')
 
 
 if __name__ == '__main__':
