@@ -104,15 +104,15 @@ ProbeResult ProbeShellExtension(ShellBus& bus) {
         return result;
     }
     const std::optional<Monitor> primary = bus.PrimaryMonitor(&failure);
-    if (!primary) {
-        return Fail(failure.errorName == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")
-                        ? ShellPath::Refused
-                        : ShellPath::Failed,
-                    failure);
-    }
     ProbeResult result;
     result.path = ShellPath::Ready;
-    result.primary = *primary;
+    if (primary) {
+        result.primary = *primary;
+        result.primaryKnown = true;
+    } else if (failure.errorName != QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) {
+        // Not yet allowed is no failure: the shell asks the user at the first recording or playback.
+        return Fail(ShellPath::Failed, failure);
+    }
     return result;
 }
 

@@ -24,9 +24,10 @@ enum class ShellPath {
 
 struct ProbeResult {
     ShellPath path = ShellPath::Failed;
-    unsigned int version = 0;  // OtherVersion: the extension's
-    Monitor primary;           // Ready: the primary monitor
-    std::string detail;        // the error the bus gave, when there was one
+    unsigned int version = 0;   // OtherVersion: the extension's
+    Monitor primary;            // Ready: the primary monitor, when primaryKnown
+    bool primaryKnown = false;  // false: the user has not allowed this program yet
+    std::string detail;         // the error the bus gave, when there was one
 };
 
 // Claims the well-known name on `bus` and asks the extension. Blocks the calling thread for at most a few

@@ -305,7 +305,7 @@ void PlayOnWorker(GnomeMouseInput& mouse, const std::function<void()>& events) {
     worker.join();
 }
 
-TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAtTheEnd) {
+TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAndThePointerAtTheEnd) {
     auto shell = StartShell();
     ASSERT_TRUE(Claim(m_program));
     SaidLines said;
@@ -323,7 +323,7 @@ TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAtTheE
               (QStringList{"GetVersion", "GetPrimaryMonitor", "MovePointer 100 50", "PressButton 1 true",
                            "PressButton 1 false", "MovePointer 1379 849", "PressButton 3 true",
                            "MovePointer 740 450", "PressButton 1 true", "PressButton 1 false",
-                           "PressButton 3 false"}));
+                           "PressButton 3 false", "StopInput"}));
     EXPECT_TRUE(said.Get().empty());
 }
 

@@ -105,6 +105,13 @@ private:
             m_capturer = message.service();
             m_calls << method;
             Reply(message, {});
+        } else if (method == QStringLiteral("RequestAccess")) {
+            // The user of this stand-in has allowed the caller already.
+            m_calls << method;
+            Reply(message, {true});
+        } else if (method == QStringLiteral("StopInput")) {
+            m_calls << method;
+            Reply(message, {});
         } else if (method == QStringLiteral("StopCapture")) {
             m_capturer.clear();
             m_calls << method;
