@@ -137,8 +137,8 @@ def deny_open_access_dialogs(remote):
 
 
 def indicator_shown():
-    """Whether the program's indicator is in the top bar."""
-    return shell_eval("(() => { const i = Main.panel.statusArea['tappadoo']; return !!i && i.visible && i.mapped; })()")
+    """Whether the program's indicator is in the top bar (which a full-screen window hides with it)."""
+    return shell_eval("(() => { const i = Main.panel.statusArea['tappadoo']; return !!i && i.visible; })()")
 
 
 def pump(seconds):

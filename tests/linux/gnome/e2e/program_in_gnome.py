@@ -11,6 +11,7 @@ Environment: TAPPADOO_PROGRAM, TAPPADOO_UI_AGENT, TAPPADOO_WAYLAND_OBSERVER, and
 extension's tests find it)."""
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -42,7 +43,8 @@ def event_file(events):
 class Program:
     """tappadoo with the test agent, in the GNOME session, its stderr in a file."""
 
-    def __init__(self, folder, *arguments, environment=None):
+    def __init__(self, folder, *arguments, environment=None, path=None):
+        self.path = path or os.environ['TAPPADOO_PROGRAM']
         self.socket = os.path.join(folder, 'agent.sock')
         self.stderr_path = os.path.join(folder, 'stderr.txt')
         env = dict(os.environ,
@@ -55,7 +57,7 @@ class Program:
         env.pop('QT_QPA_PLATFORM', None)
         env.update(environment or {})
         with open(self.stderr_path, 'wb') as stderr:
-            self.process = subprocess.Popen([os.environ['TAPPADOO_PROGRAM'], *arguments], env=env,
+            self.process = subprocess.Popen([self.path, *arguments], env=env,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
 
     def snapshot(self):
@@ -127,6 +129,46 @@ class ProgramInGnomeTest(unittest.TestCase):
         if not gs.settle_observer(cls.observer, cls.remote):
             raise RuntimeError('the observer window gets no clicks')
         cls.width, cls.height = cls.observer.size
+        # The user allows the program once for the session, at its first Record, in the shell's question.
+        with tempfile.TemporaryDirectory() as folder:
+            program = Program(folder)
+            try:
+                ui = program.wait_for(idle, 20)
+                if ui is None or not cls.record_after_the_answer(program, ui, 'Allow'):
+                    raise RuntimeError('the program was not allowed to record: ' + program.stderr())
+                cls.click_until(program, 'IDC_STOP', idle)
+            finally:
+                program.stop()
+
+    @classmethod
+    def click_until(cls, program, name, predicate, ui=None):
+        """Clicks a control until the program shows `predicate`: right after a window shows, the shell may
+        still take a click (as the note on mutter's remote desktop says)."""
+        for _ in range(3):
+            c = control(ui or program.snapshot(), name)
+            if c is not None:
+                x, y = centre(c['rect'])
+                cls.remote.click(x, y, 1, hold_s=0.03)
+                shown = program.wait_for(predicate, 4)
+                if shown is not None:
+                    return shown
+            ui = None
+        return None
+
+    @classmethod
+    def record_after_the_answer(cls, program, ui, answer):
+        """Record; when the shell asks about the program, `answer` in its dialog. The snapshot once
+        recording, or None."""
+        path = os.path.realpath(program.path)
+        for _ in range(3):
+            cls.remote.click(*centre(control(ui, 'IDC_RECORD')['rect']), 1, hold_s=0.03)
+            if gs.access_dialog(path, 4) is not None:
+                gs.answer_access_dialog(cls.remote, path, answer)
+            shown = program.wait_for(recording, 4)
+            if shown is not None:
+                return shown
+            ui = program.snapshot()
+        return None
 
     @classmethod
     def tearDownClass(cls):
@@ -142,6 +184,7 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.observer.events.clear()
 
     def tearDown(self):
+        self.assertEqual(gs.deny_open_access_dialogs(self.remote), [], 'a question of the shell was left open')
         if self.program:
             self.program.stop()
             said = self.program.stderr()
@@ -162,15 +205,66 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.remote.click(x, y, 1, hold_s=0.03)
 
     def press_until(self, name, predicate, ui=None):
-        """Clicks a control until the program shows `predicate`: right after a window shows, the shell may
-        still take a click (as the note on mutter's remote desktop says)."""
-        for _ in range(3):
-            self.click_control(name, ui or self.program.snapshot())
-            shown = self.program.wait_for(predicate, 4)
-            if shown is not None:
-                return shown
-            ui = None
-        self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
+        shown = self.click_until(self.program, name, predicate, ui)
+        if shown is None:
+            self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
+        return shown
+
+    def start_copy(self):
+        """The program copied to a path of its own, which the user has not been asked about yet."""
+        copy = os.path.join(self.folder.name, 'tappadoo')
+        shutil.copy2(os.environ['TAPPADOO_PROGRAM'], copy)
+        self.program = Program(self.folder.name, path=copy)
+        ui = self.program.wait_for(idle, 20)
+        self.assertIsNotNone(ui, 'the main window did not show: ' + self.program.stderr())
+        return copy, ui
+
+    def test_first_record_of_a_program_waits_for_the_shells_question_and_deny_keeps_it_out(self):
+        copy, ui = self.start_copy()
+        dialog = None
+        for _ in range(3):  # right after a window shows, the shell may still take a click
+            self.click_control('IDC_RECORD', self.program.snapshot())
+            dialog = gs.access_dialog(copy, 4)
+            if dialog:
+                break
+        self.assertIsNotNone(dialog, 'the shell did not ask about ' + copy)
+        self.assertTrue(any(copy in text for text in dialog['texts']), dialog)
+        # Meanwhile the program says that it waits, on standard error and in its window.
+        notice = self.program.wait_for(lambda u: 'waits for your answer' in
+                                       (control(u, 'TAPPADOO_ACCESS_TEXT') or {}).get('text', ''), 5)
+        self.assertIsNotNone(notice, 'no notice in the window')
+        self.assertIn(f'GNOME Shell asks whether Tappadoo ({copy}) may record and make clicks', self.program.stderr())
+        self.assertFalse(gs.indicator_shown(), 'the indicator shows before the answer')
+        gs.answer_access_dialog(self.remote, copy, 'Deny')
+        refused = self.program.wait_for(lambda u: 'was denied' in
+                                        (control(u, 'TAPPADOO_ACCESS_TEXT') or {}).get('text', ''), 5)
+        self.assertIsNotNone(refused, 'no refusal in the window')
+        self.assertIn('was denied in GNOME Shell', self.program.stderr())
+        self.assertFalse(recording(self.program.snapshot()))
+        self.assertFalse(gs.indicator_shown())
+        # Refused for the session: the shell does not ask again.
+        self.assertIsNone(gs.access_dialog(copy, 1))
+
+    def test_an_allowed_program_records_and_plays_with_the_indicator_in_the_top_bar(self):
+        copy, ui = self.start_copy()
+        self.assertIsNotNone(self.record_after_the_answer(self.program, ui, 'Allow'), self.program.stderr())
+        self.assertTrue(gs.pump_until(gs.indicator_shown, 3), 'no indicator while recording')
+        clicks = [(1, 220, 140), (3, 900, 520)]
+        for button, x, y in clicks:
+            self.remote.click(x, y, button, hold_s=0.05)
+            time.sleep(0.6)
+        self.stop_and_expect_rows(clicks, last_x=900)
+        self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after Stop')
+        self.observer.events.clear()
+        self.click_control('IDC_PLAY', self.program.snapshot())
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'press' and e['x'] == 220, 10),
+                        'the first click was not played: ' + self.program.stderr())
+        self.assertTrue(gs.indicator_shown(), 'no indicator while playing')
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 900, 10))
+        self.assertIsNotNone(self.program.wait_for(idle, 10))
+        self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after playing')
+        self.assertEqual([(e['button'], e['x'], e['y']) for e in self.observer.presses()], clicks)
+        self.assertNotIn('waits', self.program.stderr(), 'asked again although allowed')
 
     def stop_and_expect_rows(self, clicks, last_x):
         """Once the last click (at x = last_x) has reached the window, Stop: the table holds exactly `clicks`
@@ -240,15 +334,18 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.assertEqual(late, [], 'a click was played after Stop')
         self.assertEqual(len([e for e in self.observer.presses() if e['x'] == 200]), 1)
 
-    def test_a_caller_that_is_not_the_program_is_refused(self):
-        self.start()
-        stranger = gs.ShellClient(claim_name=False)
+    def test_a_stranger_is_refused_while_the_program_records(self):
+        self.press_until('IDC_RECORD', recording, self.start())
+        stranger = gs.Stranger(self.folder.name)
         try:
-            self.assertEqual(gs.dbus_error_name(stranger.shell.GetVersion), gs.ACCESS_DENIED)
-            self.assertEqual(gs.dbus_error_name(stranger.shell.StartCapture), gs.ACCESS_DENIED)
-            self.assertEqual(gs.dbus_error_name(stranger.shell.MovePointer, 10.0, 10.0), gs.ACCESS_DENIED)
+            self.assertEqual(set(stranger.calls().values()), {gs.ACCESS_DENIED})
+            self.remote.click(640, 300, 1, hold_s=0.05)
+            self.assertEqual(stranger.tell('pressed'), '0')
+            stranger.send('access')
+            gs.answer_access_dialog(self.remote, stranger.path, 'Deny')
+            self.assertEqual(stranger.read(), 'false')
         finally:
-            stranger.close()
+            stranger.finish()
         # The running program holds the name: a second one cannot take it.
         with self.assertRaises(RuntimeError):
             gs.ShellClient(claim_name=True)

@@ -322,6 +322,10 @@ var TappadooShellService = class TappadooShellService {
             case 'GetVersion':
                 invocation.return_value(new GLib.Variant('(u)', [SERVICE_VERSION]));
                 break;
+            case 'RequestAccess':
+                // Only a caller the user allowed gets this far.
+                invocation.return_value(new GLib.Variant('(b)', [true]));
+                break;
             case 'GetPrimaryMonitor':
                 this._returnPrimaryMonitor(invocation);
                 break;
