@@ -350,6 +350,22 @@ class ProgramInGnomeTest(unittest.TestCase):
         with self.assertRaises(RuntimeError):
             gs.ShellClient(claim_name=True)
 
+    def test_a_program_squatting_its_bus_name_does_not_shut_it_out(self):
+        squatter = gs.Stranger(self.folder.name)
+        try:
+            self.assertEqual(squatter.answer, 'ready')
+            ui = self.press_until('IDC_RECORD', recording, self.start())
+            said = self.program.stderr()
+            self.assertIn(f'org.tappadoo.Tappadoo is held by process {squatter.process.pid} ({squatter.path}), '
+                          'which is not this Tappadoo; Tappadoo records and plays clicks anyway.', said)
+            self.assertNotIn('only on X11 windows', said)
+            self.remote.click(640, 300, 1, hold_s=0.05)
+            self.stop_and_expect_rows([(1, 640, 300)], last_x=640)
+            self.assertIsNotNone(ui)
+            self.assertEqual(squatter.tell('pressed'), '0')
+        finally:
+            squatter.finish()
+
     def test_killed_while_playing_nothing_more_is_played_and_no_button_stays_down(self):
         clicks = [(1, 150 + 100 * i, 250, 400 + 400 * i) for i in range(8)]
         events = [(0, normalised_centre(x, self.width), normalised_centre(y, self.height), ms * 10_000)
