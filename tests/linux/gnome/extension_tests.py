@@ -5,6 +5,7 @@ window received, and input for capture comes through mutter's own remote-desktop
 import math
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -342,6 +343,41 @@ class DisableTest(SessionTestCase):
         self.assertEqual([p[:3] for p in self.client.pressed], [(1, 830, 620)])
         shell.StopCapture()
         self.assertWakeups(True, 'after capture in the enabled extension')
+
+
+class SessionEndTest(unittest.TestCase):
+    """The user's answers last as long as the shell: in a new login session (a shell of its own, started here
+    beside the CTest run's), the program that was allowed in the other one is asked again."""
+
+    def test_an_allowance_ends_with_the_session(self):
+        gs.use_session()
+        allowed = gs.ShellClient(claim_name=False)
+        try:
+            self.assertTrue(allowed.shell.RequestAccess(timeout=5), 'not allowed in the running session')
+        finally:
+            allowed.close()
+        with tempfile.TemporaryDirectory() as folder:
+            session = os.path.join(folder, 'session')
+            script = os.path.join(gs.HERE, '..', '..', '..', 'scripts', 'gnome', 'session.sh')
+            subprocess.run(['bash', script, 'start', '--extension', os.environ['TAPPADOO_GNOME_EXTENSION_DIR'],
+                            '--test-extension', os.environ['TAPPADOO_GNOME_INSPECTOR_DIR'], session], check=True)
+            saved = dict(os.environ)
+            try:
+                os.environ.update(gs.session_environment_of(session))
+                remote = gs.RemoteInput()
+                client = gs.ShellClient(claim_name=False)
+                try:
+                    self.assertEqual(gs.dbus_error_name(client.shell.StartCapture), ACCESS_DENIED)
+                    path = os.readlink('/proc/self/exe')
+                    self.assertIsNotNone(gs.access_dialog(path), 'the new session did not ask')
+                    gs.answer_access_dialog(remote, path, 'Deny')
+                finally:
+                    client.close()
+                    remote.stop()
+            finally:
+                os.environ.clear()
+                os.environ.update(saved)
+                subprocess.run(['bash', script, 'stop', session], check=False)
 
 
 if __name__ == '__main__':

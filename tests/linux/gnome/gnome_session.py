@@ -26,6 +26,12 @@ ACCESS_DENIED = 'org.freedesktop.DBus.Error.AccessDenied'
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def session_environment_of(folder):
+    """The variables of the session in `folder` (its env file)."""
+    with open(os.path.join(folder, 'env')) as env:
+        return dict(line.removeprefix('export ').partition('=')[::2] for line in env.read().splitlines() if line)
+
+
 def session_environment():
     """The session's variables: the calling CTest run's session, or the one named by TAPPADOO_GNOME_SESSION."""
     tmp = os.environ.get('TMPDIR') or '/tmp'
@@ -34,15 +40,9 @@ def session_environment():
         folders.append(os.environ['TAPPADOO_GNOME_SESSION'])
     for folder in folders:
         try:
-            with open(os.path.join(folder, 'env')) as env:
-                lines = env.read().splitlines()
+            return session_environment_of(folder)
         except OSError:
             continue
-        variables = {}
-        for line in lines:
-            name, _, value = line.removeprefix('export ').partition('=')
-            variables[name] = value
-        return variables
     raise RuntimeError('no GNOME test session: start one with scripts/gnome/session.sh')
 
 
