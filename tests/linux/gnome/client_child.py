@@ -1,6 +1,6 @@
 """A second client of the extension in a process of its own, for the tests: claims the program's name, does
 one thing, prints what came of it ('ok' or the D-Bus error name) and then waits until stdin ends or it is
-killed. Actions: capture (StartCapture), hold-left (move to 700,450 and press the left button), version
+killed. Actions: capture (StartCapture), stop (StopCapture, StopInput), hold-left (move to 700,450 and press the left button), version
 (GetVersion), access-after-line (once a first line arrives on stdin, RequestAccess, which waits for the user's
 answer, then GetPrimaryMonitor; 'claimed' is printed before)."""
 import os
@@ -21,6 +21,9 @@ if action == 'access-after-line':
 try:
     if action == 'capture':
         shell.StartCapture()
+    elif action == 'stop':
+        shell.StopCapture()
+        shell.StopInput()
     elif action == 'hold-left':
         shell.MovePointer(700.0, 450.0)
         shell.PressButton(dbus.UInt32(1), True)

@@ -266,6 +266,16 @@ class AccessTest(SessionTestCase):
         gs.answer_access_dialog(self.remote, copy, 'Allow')
         self.assertEqual(child.read(), 'ok')
 
+    def test_another_allowed_process_cannot_stop_what_the_program_does(self):
+        self.client.shell.StartCapture()
+        self.addCleanup(lambda: gs.dbus_error_name(self.client.shell.StopCapture))
+        child = gs.ChildClient('stop')
+        self.addCleanup(child.finish)
+        self.assertEqual(child.answer, 'ok')
+        self.remote.click(610, 310, 3)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3), 'the capture was stopped by another process')
+        self.assertEqual([p[:3] for p in self.client.pressed], [(3, 610, 310)])
+
     def test_another_allowed_process_that_captures_takes_over(self):
         self.client.shell.StartCapture()
         child = gs.ChildClient('capture')

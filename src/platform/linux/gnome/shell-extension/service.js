@@ -78,10 +78,10 @@ function executablePath(pid) {
     }
 }
 
-// Which methods need the user's allowance, and which of them make the shell ask when the caller's program has
-// not been answered yet: the first recording or playback of a program in a login session.
-const OPEN_METHODS = new Set(['GetVersion', 'RequestAccess']);
+// Every method but the version needs the user's allowance. These make the shell ask when the caller's program
+// has not been answered yet: the first recording or playback of a program in a login session.
 const ASKING_METHODS = new Set(['StartCapture', 'MovePointer', 'PressButton']);
+const STOPPING_METHODS = new Set(['StopCapture', 'StopInput']);
 
 // The shell's own pieces the service uses for its dialog and indicator: {Main, ModalDialog, Dialog, PanelMenu,
 // St}, handed in by each flavour.
@@ -222,7 +222,13 @@ var TappadooShellService = class TappadooShellService {
             }
             return;
         }
-        if (ASKING_METHODS.has(method) && !(this._client && this._client.name === sender)) {
+        const isClient = this._client && this._client.name === sender;
+        if (STOPPING_METHODS.has(method) && !isClient) {
+            // Nothing of this caller's runs: what another program records or plays is not its to stop.
+            invocation.return_value(null);
+            return;
+        }
+        if (ASKING_METHODS.has(method) && !isClient) {
             // The allowed program that captures or plays now; whatever another one did ends.
             this._forgetClient();
             this._watchClient(sender, path);
