@@ -11,6 +11,7 @@
 #
 # Options of start:
 #   --extension DIR  the built extension folder to install (default: none is installed)
+#   --test-extension DIR  another extension folder to install and enable beside it (the tests' own)
 #   --size WxH       the virtual monitor (default 1280x800)
 #   --name NAME      a second session of the same CTest run, beside the unnamed one
 #
@@ -31,14 +32,15 @@ source "$here/../lib/ctest-sessions.sh"
 # shellcheck source=../lib/session-processes.sh
 source "$here/../lib/session-processes.sh"
 
-write_settings() {  # dir
-    local config=$1/home/.config
+write_settings() {  # dir [uuid of another extension]
+    local config=$1/home/.config enabled="'$extension_uuid'"
+    [ -n "${2:-}" ] && enabled+=", '$2'"
     mkdir -p "$config/glib-2.0/settings" "$config/wireplumber/bluetooth.lua.d"
     # Nothing may take clicks meant for the desktop: no banners (as root the shell shows one at the top), no
     # hot corner at 0,0, no lock screen; no animations to wait for.
     cat >"$config/glib-2.0/settings/keyfile" <<KEYFILE
 [org/gnome/shell]
-enabled-extensions=['$extension_uuid']
+enabled-extensions=[$enabled]
 welcome-dialog-last-shown-version='99'
 
 [org/gnome/desktop/notifications]
@@ -65,10 +67,10 @@ shell_call() {  # dir method args...: a call to the shell on the session's bus
     DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus timeout 5 gdbus call --session --dest org.gnome.Shell "$@"
 }
 
-extension_answers() {  # dir: the extension's object is there (it refuses this caller, which is not the program)
+extension_answers() {  # dir: the extension's object is there (its version answers anyone)
     local answer
     answer=$(shell_call "$1" --object-path /org/tappadoo/Shell --method org.tappadoo.Shell1.GetVersion 2>&1)
-    [[ $answer == *AccessDenied* ]]
+    [[ $answer == "(uint32 "* ]]
 }
 
 overview_closed() {  # dir
@@ -92,10 +94,11 @@ xwayland_ready() {  # dir: mutter has written the X display's number and the X a
 }
 
 start() {
-    local dir="" name="" size=1280x800 extension=""
+    local dir="" name="" size=1280x800 extension="" test_extension="" test_uuid=""
     while [ $# -gt 0 ]; do
         case $1 in
             --extension) extension=${2:?--extension needs a folder}; shift ;;
+            --test-extension) test_extension=${2:?--test-extension needs a folder}; shift ;;
             --size) size=${2:?--size needs WxH}; shift ;;
             --name) name=${2:?--name needs a name}; shift ;;
             -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
@@ -116,7 +119,11 @@ start() {
     mkdir -p "$dir/home/.local/share/gnome-shell/extensions" "$dir/home/.cache" "$dir/run"
     chmod 700 "$dir/run"
     echo $$ >"$dir/owner"
-    write_settings "$dir"
+    if [ -n "$test_extension" ]; then
+        test_uuid=$(sed -nE 's/.*"uuid": *"([^"]+)".*/\1/p' "$test_extension/metadata.json")
+        cp -r "$test_extension" "$dir/home/.local/share/gnome-shell/extensions/$test_uuid"
+    fi
+    write_settings "$dir" "$test_uuid"
     if [ -n "$extension" ]; then
         if [ ! -f "$extension/metadata.json" ]; then
             echo "session.sh: no extension in $extension" >&2

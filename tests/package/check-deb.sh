@@ -78,6 +78,8 @@ drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/
 drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/contents/
 drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/contents/code/
 -rw-r--r-- root/root ./usr/share/kwin/effects/tappadoo_capture/contents/code/main.js
+drwxr-xr-x root/root ./usr/share/kwin/effects/tappadoo_capture/contents/config/
+-rw-r--r-- root/root ./usr/share/kwin/effects/tappadoo_capture/contents/config/main.xml
 -rw-r--r-- root/root ./usr/share/kwin/effects/tappadoo_capture/metadata.json
 drwxr-xr-x root/root ./usr/share/icons/hicolor/
 drwxr-xr-x root/root ./usr/share/man/

@@ -22,9 +22,10 @@ versions() { gjs -c "print(JSON.parse(new TextDecoder().decode(imports.gi.GLib.f
 [ "$(versions "$build_dir/43/$uuid/metadata.json")" = "43 44" ] || fail "flavour 43 metadata: $(versions "$build_dir/43/$uuid/metadata.json")"
 [[ " $(versions "$build_dir/45/$uuid/metadata.json") " == " 45 "* ]] || fail "flavour 45 metadata does not start at 45"
 
-# Clutter is mutter's own; plain gjs finds its type library only in mutter's folder.
+# Clutter is mutter's own and St the shell's; plain gjs finds their type libraries only in their folders.
 typelibs=$(dirname "$(find /usr/lib -name 'Clutter-*.typelib' -path '*mutter*' 2>/dev/null | sort | tail -n 1)")
-export GI_TYPELIB_PATH=$typelibs${GI_TYPELIB_PATH:+:$GI_TYPELIB_PATH}
+shell_typelibs=$(dirname "$(find /usr/lib -name 'St-*.typelib' -path '*gnome-shell*' 2>/dev/null | sort | tail -n 1)")
+export GI_TYPELIB_PATH=$typelibs:$shell_typelibs${GI_TYPELIB_PATH:+:$GI_TYPELIB_PATH}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,9 +45,15 @@ fi
 
 # GNOME 45+: an ES module whose default export extends the shell's Extension class.
 mkdir -p "$work/45"
-sed "s|'resource:///org/gnome/shell/extensions/extension.js'|'./extension-stand-in.js'|" \
+# The shell's user-interface modules likewise (an empty module each).
+sed -e "s|'resource:///org/gnome/shell/extensions/extension.js'|'./extension-stand-in.js'|" \
+    -e "s|'resource:///org/gnome/shell/ui/[a-zA-Z]*\.js'|'./ui-stand-in.js'|" \
     "$build_dir/45/$uuid/extension.js" >"$work/45/extension.js"
 grep -q "extension-stand-in.js" "$work/45/extension.js" || fail "flavour 45 does not import the shell's Extension class"
+if grep -q "resource:///" "$work/45/extension.js"; then
+    fail "flavour 45 imports a shell module the check has no stand-in for: $(grep "resource:///" "$work/45/extension.js")"
+fi
+echo 'export {};' >"$work/45/ui-stand-in.js"
 cat >"$work/45/extension-stand-in.js" <<'JS'
 export class Extension {
     constructor(metadata) {

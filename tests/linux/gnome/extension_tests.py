@@ -5,6 +5,7 @@ window received, and input for capture comes through mutter's own remote-desktop
 import math
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -29,6 +30,14 @@ class SessionTestCase(unittest.TestCase):
     def setUpClass(cls):
         gs.use_session()
         cls.remote = gs.RemoteInput()
+        # This interpreter stands for the program: the user allows it once, in the shell's question, for the
+        # whole session.
+        allowing = gs.ShellClient(claim_name=False)
+        try:
+            if not allowing.request_access(cls.remote):
+                raise RuntimeError('the test client was denied in this session')
+        finally:
+            allowing.close()
         cls.observer = None
         if cls.observer_needed:
             cls.observer = gs.Observer()
@@ -42,6 +51,8 @@ class SessionTestCase(unittest.TestCase):
         cls.remote.stop()
 
     def setUp(self):
+        self.addCleanup(lambda: self.assertEqual(gs.deny_open_access_dialogs(self.remote), [],
+                                                 'a question of the shell was left open'))
         self.client = gs.ShellClient()
         self.addCleanup(self.client.close)
         if self.observer:
@@ -188,63 +199,91 @@ class InputTest(SessionTestCase):
 
 class AccessTest(SessionTestCase):
     observer_needed = False
+    EVERY_CALL_DENIED = {method: ACCESS_DENIED for method in
+                         ['GetPrimaryMonitor', 'StartCapture', 'StopCapture', 'StopInput', 'MovePointer',
+                          'PressButton']}
 
-    def every_call(self, shell):
-        return [
-            (shell.GetVersion, ()),
-            (shell.GetPrimaryMonitor, ()),
-            (shell.StartCapture, ()),
-            (shell.StopCapture, ()),
-            (shell.MovePointer, (10.0, 10.0)),
-            (shell.PressButton, (dbus.UInt32(1), False)),
-        ]
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
 
-    def test_a_caller_that_does_not_own_the_program_name_is_refused_everything(self):
+    def stranger(self):
+        stranger = gs.Stranger(self.folder.name)
+        self.addCleanup(stranger.finish)
+        self.assertEqual(stranger.answer, 'ready')
+        return stranger
+
+    def test_a_stranger_gets_nothing_until_the_user_answers_and_nothing_after_deny(self):
+        # The program records meanwhile; the stranger owns the program's bus name, which grants nothing.
+        self.client.bus.release_name(gs.PROGRAM_NAME)
+        self.client.shell.StartCapture()
+        self.addCleanup(lambda: gs.dbus_error_name(self.client.shell.StopCapture))
+        stranger = self.stranger()
+        self.assertEqual(stranger.calls(), self.EVERY_CALL_DENIED)
+        # Its first capture or input call made the shell ask, naming the program and its full path.
+        dialog = gs.access_dialog(stranger.path)
+        self.assertIsNotNone(dialog, gs.shell_dialogs())
+        self.assertIn('“tappadoo”', dialog['texts'][0])
+        self.assertEqual(sorted(b['label'] for b in dialog['buttons']), ['Allow', 'Deny'])
+        # Unanswered, it still gets nothing, and no report of the clicks the program records.
+        self.assertEqual(stranger.calls(), self.EVERY_CALL_DENIED)
+        self.remote.click(300, 310, 1)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3), 'the program got no report')
+        self.assertEqual(stranger.tell('pressed'), '0')
+        # A stray Enter answers nothing.
+        self.remote.key(0xff0d)
+        pump(0.3)
+        self.assertIsNotNone(gs.access_dialog(stranger.path, 0), 'Enter answered the question')
+        stranger.send('access')
+        gs.answer_access_dialog(self.remote, stranger.path, 'Deny')
+        self.assertEqual(stranger.read(), 'false')
+        # Refused, it is not asked about again in this session, and gets nothing, with or without the program.
+        self.assertEqual(stranger.calls(), self.EVERY_CALL_DENIED)
+        self.assertIsNone(gs.access_dialog(stranger.path, 0.5))
+        self.assertEqual(stranger.tell('access'), 'false')
+        self.client.shell.StopCapture()
+        self.client.close()
+        self.assertEqual(stranger.calls(), self.EVERY_CALL_DENIED)
+        self.remote.click(320, 330, 1)
+        self.assertEqual(stranger.tell('pressed'), '0')
+
+    def test_the_version_answers_anyone(self):
         stranger = gs.ShellClient(claim_name=False)
         self.addCleanup(stranger.close)
-        for method, arguments in self.every_call(stranger.shell):
-            with self.subTest(method=method._method_name):
-                self.assertEqual(gs.dbus_error_name(method, *arguments), ACCESS_DENIED)
-        # Refusing it did not take anything from the program.
-        self.assertEqual(self.client.shell.GetVersion(), 1)
+        self.assertEqual(stranger.shell.GetVersion(), 1)
 
-    def test_nobody_owning_the_program_name_is_refused(self):
-        self.client.bus.release_name(gs.PROGRAM_NAME)
-        for method, arguments in self.every_call(self.client.shell):
-            with self.subTest(method=method._method_name):
-                self.assertEqual(gs.dbus_error_name(method, *arguments), ACCESS_DENIED)
-
-    def test_the_owner_of_the_name_is_refused_unless_its_executable_is_tappadoo(self):
-        self.client.bus.release_name(gs.PROGRAM_NAME)
-        for as_program, expected in [(False, ACCESS_DENIED), (True, 'ok')]:
-            with self.subTest(as_program=as_program):
-                child = gs.ChildClient('version', as_program=as_program)
-                self.assertEqual(child.answer, expected)
-                child.finish()
-
-    def test_the_program_still_counts_when_its_executable_was_replaced_on_disk(self):
+    def test_a_program_the_user_allows_records_even_when_its_executable_was_replaced_on_disk(self):
         # As after a package upgrade while it runs: the kernel then names the executable 'tappadoo (deleted)'.
-        self.client.bus.release_name(gs.PROGRAM_NAME)
-        with tempfile.TemporaryDirectory() as folder:
-            copy = os.path.join(folder, 'tappadoo')
-            shutil.copy2(os.environ['TAPPADOO_GNOME_CLIENT'], copy)
-            child = gs.ChildClient('version-after-line', interpreter=copy)
-            self.addCleanup(child.finish)
-            self.assertEqual(child.answer, 'claimed')
-            os.remove(copy)
-            self.assertTrue(os.readlink(f'/proc/{child.process.pid}/exe').endswith(' (deleted)'))
-            self.assertEqual(child.tell('go'), 'ok')
+        copy = os.path.join(self.folder.name, 'tappadoo')
+        shutil.copy2(os.environ['TAPPADOO_GNOME_CLIENT'], copy)
+        child = gs.ChildClient('access-after-line', interpreter=copy)
+        self.addCleanup(child.finish)
+        self.assertEqual(child.answer, 'claimed')
+        os.remove(copy)
+        self.assertTrue(os.readlink(f'/proc/{child.process.pid}/exe').endswith(' (deleted)'))
+        child.send('go')
+        gs.answer_access_dialog(self.remote, copy, 'Allow')
+        self.assertEqual(child.read(), 'ok')
 
-    def test_a_new_owner_of_the_name_takes_over_and_the_old_one_is_refused(self):
+    def test_another_allowed_process_cannot_stop_what_the_program_does(self):
         self.client.shell.StartCapture()
-        self.client.bus.release_name(gs.PROGRAM_NAME)
+        self.addCleanup(lambda: gs.dbus_error_name(self.client.shell.StopCapture))
+        child = gs.ChildClient('stop')
+        self.addCleanup(child.finish)
+        self.assertEqual(child.answer, 'ok')
+        self.remote.click(610, 310, 3)
+        self.assertTrue(pump_until(lambda: self.client.pressed, 3), 'the capture was stopped by another process')
+        self.assertEqual([p[:3] for p in self.client.pressed], [(3, 610, 310)])
+
+    def test_another_allowed_process_that_captures_takes_over(self):
+        self.client.shell.StartCapture()
         child = gs.ChildClient('capture')
         self.addCleanup(child.finish)
         self.assertEqual(child.answer, 'ok')
-        self.assertEqual(gs.dbus_error_name(self.client.shell.StopCapture), ACCESS_DENIED)
         self.remote.click(600, 300, 1)
         pump(0.3)
-        self.assertEqual(self.client.pressed, [], 'the former owner still got reports')
+        self.assertEqual(self.client.pressed, [], 'the former capturer still got reports')
 
 
 class CallerGoneTest(SessionTestCase):
@@ -314,6 +353,41 @@ class DisableTest(SessionTestCase):
         self.assertEqual([p[:3] for p in self.client.pressed], [(1, 830, 620)])
         shell.StopCapture()
         self.assertWakeups(True, 'after capture in the enabled extension')
+
+
+class SessionEndTest(unittest.TestCase):
+    """The user's answers last as long as the shell: in a new login session (a shell of its own, started here
+    beside the CTest run's), the program that was allowed in the other one is asked again."""
+
+    def test_an_allowance_ends_with_the_session(self):
+        gs.use_session()
+        allowed = gs.ShellClient(claim_name=False)
+        try:
+            self.assertTrue(allowed.shell.RequestAccess(timeout=5), 'not allowed in the running session')
+        finally:
+            allowed.close()
+        with tempfile.TemporaryDirectory() as folder:
+            session = os.path.join(folder, 'session')
+            script = os.path.join(gs.HERE, '..', '..', '..', 'scripts', 'gnome', 'session.sh')
+            subprocess.run(['bash', script, 'start', '--extension', os.environ['TAPPADOO_GNOME_EXTENSION_DIR'],
+                            '--test-extension', os.environ['TAPPADOO_GNOME_INSPECTOR_DIR'], session], check=True)
+            saved = dict(os.environ)
+            try:
+                os.environ.update(gs.session_environment_of(session))
+                remote = gs.RemoteInput()
+                client = gs.ShellClient(claim_name=False)
+                try:
+                    self.assertEqual(gs.dbus_error_name(client.shell.StartCapture), ACCESS_DENIED)
+                    path = os.readlink('/proc/self/exe')
+                    self.assertIsNotNone(gs.access_dialog(path), 'the new session did not ask')
+                    gs.answer_access_dialog(remote, path, 'Deny')
+                finally:
+                    client.close()
+                    remote.stop()
+            finally:
+                os.environ.clear()
+                os.environ.update(saved)
+                subprocess.run(['bash', script, 'stop', session], check=False)
 
 
 if __name__ == '__main__':

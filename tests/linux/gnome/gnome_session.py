@@ -1,6 +1,8 @@
 """What the GNOME tests share: the CTest run's session (scripts/gnome/session.sh), a client of the extension,
 the observer window, the independent input, child clients and gnome-shell's wake-ups."""
+import json
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -24,6 +26,12 @@ ACCESS_DENIED = 'org.freedesktop.DBus.Error.AccessDenied'
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def session_environment_of(folder):
+    """The variables of the session in `folder` (its env file)."""
+    with open(os.path.join(folder, 'env')) as env:
+        return dict(line.removeprefix('export ').partition('=')[::2] for line in env.read().splitlines() if line)
+
+
 def session_environment():
     """The session's variables: the calling CTest run's session, or the one named by TAPPADOO_GNOME_SESSION."""
     tmp = os.environ.get('TMPDIR') or '/tmp'
@@ -32,15 +40,9 @@ def session_environment():
         folders.append(os.environ['TAPPADOO_GNOME_SESSION'])
     for folder in folders:
         try:
-            with open(os.path.join(folder, 'env')) as env:
-                lines = env.read().splitlines()
+            return session_environment_of(folder)
         except OSError:
             continue
-        variables = {}
-        for line in lines:
-            name, _, value = line.removeprefix('export ').partition('=')
-            variables[name] = value
-        return variables
     raise RuntimeError('no GNOME test session: start one with scripts/gnome/session.sh')
 
 
@@ -48,6 +50,95 @@ def use_session():
     variables = session_environment()
     os.environ.update(variables)
     return variables
+
+
+def extension_call(method):
+    """DisableExtension or EnableExtension of the shell's extension list for the program's extension, as a
+    screen lock and unlock do."""
+    subprocess.run(['gdbus', 'call', '--session', '--dest', SHELL_NAME, '--object-path', '/org/gnome/Shell',
+                    '--method', f'org.gnome.Shell.Extensions.{method}', UUID], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def shell_eval(code):
+    """What `code` evaluates to inside gnome-shell (the session's test extension turns on the shell's unsafe
+    mode, in which its Eval method works), parsed from JSON."""
+    bus = dbus.bus.BusConnection(os.environ['DBUS_SESSION_BUS_ADDRESS'])
+    try:
+        shell = dbus.Interface(bus.get_object(SHELL_NAME, '/org/gnome/Shell', introspect=False), 'org.gnome.Shell')
+        ok, result = shell.Eval(code, timeout=10)
+    finally:
+        bus.close()
+    if not ok:
+        raise RuntimeError(f'gnome-shell could not evaluate it: {result}')
+    return json.loads(result) if result else None
+
+
+# The shell's modal dialogs now shown: the texts of their labels and their buttons' rectangles on the stage.
+_DIALOGS = """(() => {
+    const texts = actor => [
+        ...(actor.constructor.name.includes('Label') && actor.text ? [actor.text] : []),
+        ...actor.get_children().flatMap(texts)];
+    return Main.layoutManager.modalDialogGroup.get_children()
+        .filter(dialog => dialog.visible && dialog.buttonLayout)
+        .map(dialog => ({
+            texts: texts(dialog.contentLayout),
+            buttons: dialog.buttonLayout.get_children().filter(b => b.mapped).map(b => {
+                const [x, y] = b.get_transformed_position();
+                const [width, height] = b.get_transformed_size();
+                return {label: b.label, x, y, width, height};
+            }),
+        }));
+})()"""
+
+
+def shell_dialogs():
+    return shell_eval(_DIALOGS)
+
+
+def access_dialog(path, timeout_s=5.0):
+    """The shell's question about the program at `path` once it shows with both buttons, or None."""
+    end = time.monotonic() + timeout_s
+    while True:
+        for dialog in shell_dialogs():
+            # Laid out: while the shell still places a dialog its buttons have no position yet.
+            placed = all(isinstance(b[k], (int, float)) for b in dialog['buttons'] for k in ('x', 'y', 'width'))
+            if any(path in text for text in dialog['texts']) and len(dialog['buttons']) == 2 and placed:
+                return dialog
+        if time.monotonic() > end:
+            return None
+        time.sleep(0.05)
+
+
+def answer_access_dialog(remote, path, label):
+    """Clicks Allow or Deny in the shell's question about `path` through mutter's remote-desktop input, as
+    the user would. Returns the dialog as it was shown."""
+    dialog = access_dialog(path)
+    if dialog is None:
+        raise RuntimeError(f'the shell shows no question about {path}: {shell_dialogs()}')
+    button = next(b for b in dialog['buttons'] if b['label'] == label)
+    remote.click(int(button['x'] + button['width'] / 2), int(button['y'] + button['height'] / 2), 1, hold_s=0.05)
+    if not pump_until(lambda: access_dialog(path, 0) is None, 5):
+        raise RuntimeError(f'the question about {path} stays after {label}')
+    return dialog
+
+
+def deny_open_access_dialogs(remote):
+    """Answers Deny to every question of the extension still open (a test that failed while it was shown),
+    so that the next test finds the desktop free. Returns the paths it was asked about."""
+    denied = []
+    for dialog in shell_dialogs():
+        for text in dialog['texts']:
+            words = text.split(' asks to see every')
+            if len(words) == 2:
+                answer_access_dialog(remote, words[0], 'Deny')
+                denied.append(words[0])
+    return denied
+
+
+def indicator_shown():
+    """Whether the program's indicator is in the top bar (which a full-screen window hides with it)."""
+    return shell_eval("(() => { const i = Main.panel.statusArea['tappadoo']; return !!i && i.visible; })()")
 
 
 def pump(seconds):
@@ -87,6 +178,20 @@ class ShellClient:
 
     def _on_pressed(self, button, x, y, time_us):
         self.pressed.append((int(button), int(x), int(y), int(time_us), monotonic_us()))
+
+    def request_access(self, remote=None, answer='Allow'):
+        """The user's answer for this process's program; when the shell asks, `answer` is clicked in its
+        dialog through `remote`. True when allowed."""
+        replies = []
+        self.shell.RequestAccess(reply_handler=replies.append,
+                                 error_handler=lambda error: replies.append(error), timeout=120)
+        if not pump_until(lambda: replies, 0.5) and remote is not None:
+            answer_access_dialog(remote, os.readlink('/proc/self/exe'), answer)
+        if not pump_until(lambda: replies, 10):
+            raise RuntimeError('RequestAccess got no answer')
+        if isinstance(replies[0], Exception):
+            raise replies[0]
+        return bool(replies[0])
 
     @property
     def unique_name(self):
@@ -206,17 +311,23 @@ class ChildClient:
     """Another process that uses the extension, started as the program (the tappadoo-named interpreter) or as
     any other program; see client_child.py for the actions."""
 
-    def __init__(self, action, as_program=True, interpreter=None):
+    def __init__(self, action, as_program=True, interpreter=None, script='client_child.py'):
         if interpreter is None:
             interpreter = os.environ['TAPPADOO_GNOME_CLIENT'] if as_program else os.environ['TAPPADOO_SYSTEM_PYTHON']
-        self.process = subprocess.Popen([interpreter, os.path.join(HERE, 'client_child.py'), action],
+        self.process = subprocess.Popen([interpreter, os.path.join(HERE, script), *([action] if action else [])],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.answer = self.process.stdout.readline().strip()
 
     def tell(self, line):
         """Sends a line and returns the next one the child prints."""
+        self.send(line)
+        return self.read()
+
+    def send(self, line):
         self.process.stdin.write(line + '\n')
         self.process.stdin.flush()
+
+    def read(self):
         return self.process.stdout.readline().strip()
 
     def kill(self):
@@ -234,3 +345,16 @@ class ChildClient:
         for stream in (self.process.stdin, self.process.stdout):
             if not stream.closed:
                 stream.close()
+
+
+class Stranger(ChildClient):
+    """stranger_child.py in a copy of the interpreter named tappadoo at a path of its own, which the user has
+    not been asked about: a program of the same user that looks like Tappadoo by name."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, 'tappadoo')
+        shutil.copy2(os.environ['TAPPADOO_SYSTEM_PYTHON'], self.path)
+        super().__init__(None, interpreter=self.path, script='stranger_child.py')
+
+    def calls(self):
+        return json.loads(self.tell('calls'))

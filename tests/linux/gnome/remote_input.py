@@ -74,6 +74,12 @@ class RemoteInput:
         (self._held.add if pressed else self._held.discard)(button)
         return now
 
+    def key(self, keysym):
+        """Presses and releases a key, given by its X keysym (0xff0d is Return)."""
+        self._session.NotifyKeyboardKeysym(dbus.UInt32(keysym), True)
+        time.sleep(0.03)
+        self._session.NotifyKeyboardKeysym(dbus.UInt32(keysym), False)
+
     def click(self, x, y, button, hold_s=0.05, settle_s=0.02):
         self.move(x, y)
         time.sleep(settle_s)

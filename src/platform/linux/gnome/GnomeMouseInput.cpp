@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/linux/gnome/ShellAccess.h"
 #include "platform/linux/gnome/StageCoordinates.h"
 
 namespace tappadoo::gnome {
@@ -33,8 +34,8 @@ struct GnomeMouseInput::ThreadState {
     bool failed = false;  // said once; the rest of the playback is dropped
 };
 
-GnomeMouseInput::GnomeMouseInput(ShellBus bus, session::SayLine say)
-    : m_bus(std::move(bus)), m_say(std::move(say)) {}
+GnomeMouseInput::GnomeMouseInput(ShellBus bus, session::SayLine say, ShellAccess* access)
+    : m_bus(std::move(bus)), m_say(std::move(say)), m_access(access) {}
 
 GnomeMouseInput::ThreadState& GnomeMouseInput::State() {
     thread_local ThreadState state;
@@ -99,12 +100,19 @@ void GnomeMouseInput::BeginPlayback() {
                            .arg(kInterfaceVersion)});
         return;
     }
+    // Refused or unanswered, the user has been told already: nothing of this playback is played.
+    if (m_access != nullptr && !m_access->Ensure()) {
+        state.failed = true;
+        return;
+    }
     EnsureMonitor(state);
 }
 
 void GnomeMouseInput::EndPlayback() {
     ThreadState& state = State();
     ReleaseButtons(state);
+    // The top bar's indicator goes with the virtual pointer.
+    m_bus.Call("StopInput");
     state = ThreadState{};
 }
 

@@ -9,16 +9,19 @@
 
 namespace tappadoo::gnome {
 
+class ShellAccess;
+
 class GnomeMouseInput final : public IMouseInput {
 public:
-    // `bus` is the connection that owns the program's well-known name.
-    explicit GnomeMouseInput(ShellBus bus, session::SayLine say = session::SayOnStderr);
+    // `access`, when given, gets the user's answer before each playback (the shell's question at the first).
+    explicit GnomeMouseInput(ShellBus bus, session::SayLine say = session::SayOnStderr,
+                             ShellAccess* access = nullptr);
 
     // On the playback worker: asks the extension for its version and the primary monitor, so a playback maps
     // onto the layout it started with and a missing extension is said before the first event.
     void BeginPlayback() override;
     // Releases every button this thread's playback may have left down (stopped between press and release, or
-    // a press whose answer came too late).
+    // a press whose answer came too late), and lets the shell's virtual pointer go.
     void EndPlayback() override;
     // Each event leaves at once; a thread that did not begin a playback takes the monitor on its first call.
     // When the extension fails, the reason is said once, the buttons that may be down are released and the
@@ -35,6 +38,7 @@ private:
 
     ShellBus m_bus;
     session::SayLine m_say;
+    ShellAccess* m_access;
 };
 
 }  // namespace tappadoo::gnome

@@ -1,5 +1,7 @@
 #include "platform/linux/gnome/PressReceiver.h"
 
+#include "platform/linux/gnome/ShellBus.h"
+
 namespace tappadoo::gnome {
 
 void PressReceiver::Pressed(uint button, int x, int y, qulonglong /*timeUs*/) {
@@ -13,6 +15,18 @@ void PressReceiver::ShellOwnerChanged(const QString& /*name*/, const QString& /*
                                       const QString& newOwner) {
     if (onShellOwnerChanged) {
         onShellOwnerChanged(newOwner);
+    }
+}
+
+void PressReceiver::ExtensionStateChanged(const QString& uuid, const QVariantMap& state) {
+    // The shell's numbering of extension states: 1 is running (ENABLED, ACTIVE from GNOME 46 on).
+    constexpr int kRunning = 1;
+    if (uuid != QString::fromLatin1(kExtensionUuid) || !onExtensionSwitched) {
+        return;
+    }
+    const QVariant value = state.value(QStringLiteral("state"));
+    if (value.isValid()) {
+        onExtensionSwitched(value.toInt() == kRunning);
     }
 }
 

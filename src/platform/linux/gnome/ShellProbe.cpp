@@ -5,6 +5,8 @@
 #include <QDBusReply>
 #include <QVariantMap>
 
+#include "platform/linux/session/ProgramBusName.h"
+
 namespace tappadoo::gnome {
 namespace {
 
@@ -63,21 +65,18 @@ ProbeResult ProbeShellExtension(ShellBus& bus) {
         result.detail = connection.lastError().message().toStdString();
         return result;
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim =
-        connection.interface()->registerService(QString::fromLatin1(kProgramBusName),
-                                                QDBusConnectionInterface::DontQueueService,
-                                                QDBusConnectionInterface::DontAllowReplacement);
-    if (!claim.isValid()) {
+    const session::ProgramNameClaim claim = session::ClaimProgramBusName(connection);
+    if (claim.outcome == session::ProgramNameClaim::Outcome::Failed ||
+        claim.outcome == session::ProgramNameClaim::Outcome::OtherTappadoo) {
         ProbeResult result;
-        result.path = ShellPath::Failed;
-        result.detail = (claim.error().name() + QStringLiteral(": ") + claim.error().message()).toStdString();
+        result.path = claim.outcome == session::ProgramNameClaim::Outcome::Failed ? ShellPath::Failed
+                                                                                  : ShellPath::NameTaken;
+        result.detail = claim.holder;
         return result;
     }
-    if (claim.value() != QDBusConnectionInterface::ServiceRegistered) {
-        ProbeResult result;
-        result.path = ShellPath::NameTaken;
-        return result;
-    }
+    // Another program holding the name takes nothing from this one: the extension asks about executables.
+    const std::string nameHeldBy =
+        claim.outcome == session::ProgramNameClaim::Outcome::HeldByAnother ? claim.holder : std::string();
 
     CallResult failure;
     const std::optional<unsigned int> version = bus.Version(&failure);
@@ -104,15 +103,16 @@ ProbeResult ProbeShellExtension(ShellBus& bus) {
         return result;
     }
     const std::optional<Monitor> primary = bus.PrimaryMonitor(&failure);
-    if (!primary) {
-        return Fail(failure.errorName == QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")
-                        ? ShellPath::Refused
-                        : ShellPath::Failed,
-                    failure);
-    }
     ProbeResult result;
     result.path = ShellPath::Ready;
-    result.primary = *primary;
+    result.nameHeldBy = nameHeldBy;
+    if (primary) {
+        result.primary = *primary;
+        result.primaryKnown = true;
+    } else if (failure.errorName != QStringLiteral("org.freedesktop.DBus.Error.AccessDenied")) {
+        // Not yet allowed is no failure: the shell asks the user at the first recording or playback.
+        return Fail(ShellPath::Failed, failure);
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/linux/kde/capture/KdeClickHook.h"
 #include "platform/linux/kde/fake-input/FakeInputMouse.h"
 #include "platform/linux/kde/fake-input/FakeInputProbe.h"
+#include "platform/linux/session/ProgramBusName.h"
 #include "platform/linux/x11/PrimaryMonitor.h"
 #include "platform/linux/x11/X11InputPath.h"
 
@@ -16,21 +17,28 @@ namespace tappadoo::kde {
 namespace {
 
 // KWin's click capture when its effect is there; otherwise null, with the notice said (recording then goes
-// through XWayland's RECORD). KWin's script calls this connection's unique name; the well-known name is
-// claimed first all the same, so that one Tappadoo captures at a time: another holding it keeps its clicks.
+// through XWayland's RECORD). The program's bus name keeps it to one instance: another Tappadoo holding it
+// keeps the recording to itself; a program that is not a Tappadoo holding it takes nothing (KWin's script
+// calls this program's unique name).
 std::unique_ptr<KdeClickHook> OpenHook(QDBusConnection bus, const session::SayLine& say) {
     if (!bus.isConnected()) {
         say(KdeCaptureNotice("no session bus: " + bus.lastError().message().toStdString()));
         return nullptr;
     }
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> claim = bus.interface()->registerService(
-        QStringLiteral("org.tappadoo.Tappadoo"), QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
-    if (!claim.isValid() || claim.value() != QDBusConnectionInterface::ServiceRegistered) {
-        say(KdeCaptureNotice(claim.isValid() ? "another Tappadoo is running and owns org.tappadoo.Tappadoo"
-                                             : "the bus name org.tappadoo.Tappadoo cannot be claimed: " +
-                                                   claim.error().message().toStdString()));
-        return nullptr;
+    const session::ProgramNameClaim claim = session::ClaimProgramBusName(bus);
+    switch (claim.outcome) {
+        case session::ProgramNameClaim::Outcome::Claimed:
+            break;
+        case session::ProgramNameClaim::Outcome::HeldByAnother:
+            say(session::NameHeldByAnotherNotice(claim.holder));
+            break;
+        case session::ProgramNameClaim::Outcome::OtherTappadoo:
+            say(KdeOtherTappadooNotice(claim.holder));
+            return nullptr;
+        case session::ProgramNameClaim::Outcome::Failed:
+            say(KdeCaptureNotice(std::string("the bus name ") + session::kProgramBusName +
+                                 " cannot be claimed: " + claim.holder));
+            return nullptr;
     }
     const std::string missing = ProbeKWinCapture(bus);
     if (!missing.empty()) {
@@ -88,6 +96,11 @@ std::string KdeCaptureNotice(const std::string& reason) {
            "), so Tappadoo records clicks only on X11 windows. For every window: install Tappadoo's KWin "
            "effect (the tappadoo package puts it in /usr/share/kwin/effects, scripts/run.sh installs it for "
            "you), then log out and in again.";
+}
+
+std::string KdeOtherTappadooNotice(const std::string& holder) {
+    return "tappadoo: another Tappadoo is running, " + holder + ", and owns " + session::kProgramBusName +
+           ": it records the clicks of this session, so this Tappadoo records clicks only on X11 windows.";
 }
 
 std::string KdeFakeInputNotice(const std::string& reason) {

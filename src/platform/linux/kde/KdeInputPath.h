@@ -18,6 +18,8 @@ namespace tappadoo::kde {
 // words.
 std::string KdeCaptureNotice(const std::string& reason);
 std::string KdeFakeInputNotice(const std::string& reason);
+// When another instance of this Tappadoo (`holder`: its process) owns the program's bus name and records.
+std::string KdeOtherTappadooNotice(const std::string& holder);
 
 // Asks KWin for the click capture on `bus` (the session bus; after the QApplication exists, on the UI
 // thread), then for its fake input. Null when KWin gives neither half; each missing half's notice is said.

@@ -87,6 +87,16 @@ protected:
 
     ShellStandIn& Shell() { return *m_shell; }
 
+    // The status line shows the last row while recording: once it shows `text`, Stop.
+    void StopOnceTheStatusLineShows(const std::string& text) {
+        ASSERT_TRUE(WaitForUi([&](const UiSnapshot& ui) {
+            const Control* message = ui.Find(kMessage);
+            return message != nullptr && message->text.find(text) != std::string::npos;
+        })) << Describe();
+        ASSERT_NO_FATAL_FAILURE(Press(kStop));
+        ASSERT_TRUE(WaitForIdle()) << Describe();
+    }
+
 private:
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<ShellStandIn> m_shell;
@@ -105,12 +115,7 @@ TEST_F(GnomeStandInScenario, RecordsTheShellsPressesAsExactRowsButNotThoseOnItsO
     ASSERT_TRUE(Shell().EmitPress(2, 500, 500));  // the middle button is no click to record
     ASSERT_TRUE(Shell().EmitPress(1, 300, 200));
     // The status line shows the last row: the third click is in once it shows 300 and 200.
-    ASSERT_TRUE(WaitForUi([](const UiSnapshot& ui) {
-        const Control* message = ui.Find(kMessage);
-        return message != nullptr && message->text.find("  300") != std::string::npos;
-    })) << Describe();
-    ASSERT_NO_FATAL_FAILURE(Press(kStop));
-    ASSERT_TRUE(WaitForIdle()) << Describe();
+    ASSERT_NO_FATAL_FAILURE(StopOnceTheStatusLineShows("  300"));
 
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 4u) << Describe();
@@ -128,6 +133,29 @@ TEST_F(GnomeStandInScenario, RecordsTheShellsPressesAsExactRowsButNotThoseOnItsO
     EXPECT_TRUE(calls.contains("StopCapture")) << calls.join(", ").toStdString();
     // The extension's path says nothing (GTK's file dialog may talk about the private bus).
     EXPECT_EQ(App().Stderr().find("tappadoo:"), std::string::npos) << App().Stderr();
+}
+
+// A program that is not this Tappadoo (here the test itself) holding the program's bus name shuts nobody out.
+TEST_F(GnomeStandInScenario, WithTheNameHeldByAnotherProgramItSaysWhoAndRecordsThroughTheShell) {
+    QDBusConnection other{QString()};
+    ASSERT_NO_FATAL_FAILURE(StartOnGnome({}, {}, [&] { other = OtherOwnerOfTheName(); }));
+    const std::string said = App().Stderr();
+    EXPECT_NE(said.find("tappadoo: org.tappadoo.Tappadoo is held by process " +
+                        std::to_string(QCoreApplication::applicationPid()) + " ("),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("which is not this Tappadoo; Tappadoo records and plays clicks anyway."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("only on X11 windows"), std::string::npos) << said;
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_TRUE(WaitForRecording()) << Describe();
+    ASSERT_TRUE(Shell().EmitPress(1, 300, 200));
+    ASSERT_NO_FATAL_FAILURE(StopOnceTheStatusLineShows("  300"));
+    ASSERT_EQ(Rows().size(), 2u) << Describe();
+    EXPECT_TRUE(Shell().Calls().contains("StartCapture"));
+    TearDown();
+    QDBusConnection::disconnectFromBus(other.name());
 }
 
 TEST_F(GnomeStandInScenario, PlaysEachClickOntoItsStagePixelInOrderAndReleasesEveryButton) {
@@ -171,7 +199,6 @@ TEST_F(GnomeStandInScenario, WithoutAUsableExtensionItStartsWithTheNoticeAndReco
          false,
          "installed but not running"},
         {"extension of another version", {"--version", "2"}, false, "offers interface version 2"},
-        {"another Tappadoo owns the name", {}, true, "another Tappadoo is running"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

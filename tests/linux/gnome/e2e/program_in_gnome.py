@@ -11,6 +11,7 @@ Environment: TAPPADOO_PROGRAM, TAPPADOO_UI_AGENT, TAPPADOO_WAYLAND_OBSERVER, and
 extension's tests find it)."""
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -42,7 +43,8 @@ def event_file(events):
 class Program:
     """tappadoo with the test agent, in the GNOME session, its stderr in a file."""
 
-    def __init__(self, folder, *arguments, environment=None):
+    def __init__(self, folder, *arguments, environment=None, path=None):
+        self.path = path or os.environ['TAPPADOO_PROGRAM']
         self.socket = os.path.join(folder, 'agent.sock')
         self.stderr_path = os.path.join(folder, 'stderr.txt')
         env = dict(os.environ,
@@ -55,7 +57,7 @@ class Program:
         env.pop('QT_QPA_PLATFORM', None)
         env.update(environment or {})
         with open(self.stderr_path, 'wb') as stderr:
-            self.process = subprocess.Popen([os.environ['TAPPADOO_PROGRAM'], *arguments], env=env,
+            self.process = subprocess.Popen([self.path, *arguments], env=env,
                                             stdout=subprocess.DEVNULL, stderr=stderr)
 
     def snapshot(self):
@@ -127,6 +129,46 @@ class ProgramInGnomeTest(unittest.TestCase):
         if not gs.settle_observer(cls.observer, cls.remote):
             raise RuntimeError('the observer window gets no clicks')
         cls.width, cls.height = cls.observer.size
+        # The user allows the program once for the session, at its first Record, in the shell's question.
+        with tempfile.TemporaryDirectory() as folder:
+            program = Program(folder)
+            try:
+                ui = program.wait_for(idle, 20)
+                if ui is None or not cls.record_after_the_answer(program, ui, 'Allow'):
+                    raise RuntimeError('the program was not allowed to record: ' + program.stderr())
+                cls.click_until(program, 'IDC_STOP', idle)
+            finally:
+                program.stop()
+
+    @classmethod
+    def click_until(cls, program, name, predicate, ui=None):
+        """Clicks a control until the program shows `predicate`: right after a window shows, the shell may
+        still take a click (as the note on mutter's remote desktop says)."""
+        for _ in range(3):
+            c = control(ui or program.snapshot(), name)
+            if c is not None:
+                x, y = centre(c['rect'])
+                cls.remote.click(x, y, 1, hold_s=0.03)
+                shown = program.wait_for(predicate, 4)
+                if shown is not None:
+                    return shown
+            ui = None
+        return None
+
+    @classmethod
+    def record_after_the_answer(cls, program, ui, answer):
+        """Record; when the shell asks about the program, `answer` in its dialog. The snapshot once
+        recording, or None."""
+        path = os.path.realpath(program.path)
+        for _ in range(3):
+            cls.remote.click(*centre(control(ui, 'IDC_RECORD')['rect']), 1, hold_s=0.03)
+            if gs.access_dialog(path, 4) is not None:
+                gs.answer_access_dialog(cls.remote, path, answer)
+            shown = program.wait_for(recording, 4)
+            if shown is not None:
+                return shown
+            ui = program.snapshot()
+        return None
 
     @classmethod
     def tearDownClass(cls):
@@ -142,6 +184,7 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.observer.events.clear()
 
     def tearDown(self):
+        self.assertEqual(gs.deny_open_access_dialogs(self.remote), [], 'a question of the shell was left open')
         if self.program:
             self.program.stop()
             said = self.program.stderr()
@@ -162,15 +205,78 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.remote.click(x, y, 1, hold_s=0.03)
 
     def press_until(self, name, predicate, ui=None):
-        """Clicks a control until the program shows `predicate`: right after a window shows, the shell may
-        still take a click (as the note on mutter's remote desktop says)."""
-        for _ in range(3):
-            self.click_control(name, ui or self.program.snapshot())
-            shown = self.program.wait_for(predicate, 4)
-            if shown is not None:
-                return shown
-            ui = None
-        self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
+        shown = self.click_until(self.program, name, predicate, ui)
+        if shown is None:
+            self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
+        return shown
+
+    def start_copy(self):
+        """The program copied to a path of its own, which the user has not been asked about yet."""
+        copy = os.path.join(self.folder.name, 'tappadoo')
+        shutil.copy2(os.environ['TAPPADOO_PROGRAM'], copy)
+        self.program = Program(self.folder.name, path=copy)
+        ui = self.program.wait_for(idle, 20)
+        self.assertIsNotNone(ui, 'the main window did not show: ' + self.program.stderr())
+        return copy, ui
+
+    def test_first_record_of_a_program_waits_for_the_shells_question_and_deny_keeps_it_out(self):
+        copy, ui = self.start_copy()
+        dialog = None
+        for _ in range(3):  # right after a window shows, the shell may still take a click
+            self.click_control('IDC_RECORD', self.program.snapshot())
+            dialog = gs.access_dialog(copy, 4)
+            if dialog:
+                break
+        self.assertIsNotNone(dialog, 'the shell did not ask about ' + copy)
+        self.assertTrue(any(copy in text for text in dialog['texts']), dialog)
+        # Meanwhile the program says that it waits, on standard error and in its window.
+        notice = self.program.wait_for(lambda u: 'waits for your answer' in
+                                       (control(u, 'TAPPADOO_ACCESS_TEXT') or {}).get('text', ''), 5)
+        self.assertIsNotNone(notice, 'no notice in the window')
+        self.assertIn(f'GNOME Shell asks whether Tappadoo ({copy}) may record and make clicks', self.program.stderr())
+        self.assertFalse(gs.indicator_shown(), 'the indicator shows before the answer')
+        gs.answer_access_dialog(self.remote, copy, 'Deny')
+        refused = self.program.wait_for(lambda u: 'was denied' in
+                                        (control(u, 'TAPPADOO_ACCESS_TEXT') or {}).get('text', ''), 5)
+        self.assertIsNotNone(refused, 'no refusal in the window')
+        self.assertIn('was denied in GNOME Shell', self.program.stderr())
+        self.assertFalse(recording(self.program.snapshot()))
+        self.assertFalse(gs.indicator_shown())
+        # Refused for the session: the shell does not ask again.
+        self.assertIsNone(gs.access_dialog(copy, 1))
+
+    def test_an_allowed_program_records_and_plays_with_the_indicator_in_the_top_bar(self):
+        copy, ui = self.start_copy()
+        self.assertIsNotNone(self.record_after_the_answer(self.program, ui, 'Allow'), self.program.stderr())
+        self.assertTrue(gs.pump_until(gs.indicator_shown, 3), 'no indicator while recording')
+        clicks = [(1, 220, 140), (3, 900, 520)]
+        for button, x, y in clicks:
+            self.remote.click(x, y, button, hold_s=0.05)
+            time.sleep(0.6)
+        self.stop_and_expect_rows(clicks, last_x=900)
+        self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after Stop')
+        self.observer.events.clear()
+        self.click_control('IDC_PLAY', self.program.snapshot())
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'press' and e['x'] == 220, 10),
+                        'the first click was not played: ' + self.program.stderr())
+        self.assertTrue(gs.indicator_shown(), 'no indicator while playing')
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 900, 10))
+        self.assertIsNotNone(self.program.wait_for(idle, 10))
+        self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after playing')
+        self.assertEqual([(e['button'], e['x'], e['y']) for e in self.observer.presses()], clicks)
+        self.assertNotIn('waits', self.program.stderr(), 'asked again although allowed')
+
+    def stop_and_expect_rows(self, clicks, last_x):
+        """Once the last click (at x = last_x) has reached the window, Stop: the table holds exactly `clicks`
+        (button, x, y) and the end marker."""
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == last_x, 5))
+        time.sleep(0.1)
+        ui = self.press_until('IDC_STOP', idle)
+        rows = control(ui, 'IDC_EVENT_LIST')['rows']
+        types = {1: 'LeftClick ', 3: 'RightClick'}
+        self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
+                         [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], json.dumps(rows))
+        self.assertEqual(len(rows), len(clicks) + 1, 'and the end marker')
 
     def test_plays_each_click_on_its_pixel_at_its_moment(self):
         # button, x, y, ms: the first a second after the start, when the program's windows have been mapped
@@ -228,18 +334,37 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.assertEqual(late, [], 'a click was played after Stop')
         self.assertEqual(len([e for e in self.observer.presses() if e['x'] == 200]), 1)
 
-    def test_a_caller_that_is_not_the_program_is_refused(self):
-        self.start()
-        stranger = gs.ShellClient(claim_name=False)
+    def test_a_stranger_is_refused_while_the_program_records(self):
+        self.press_until('IDC_RECORD', recording, self.start())
+        stranger = gs.Stranger(self.folder.name)
         try:
-            self.assertEqual(gs.dbus_error_name(stranger.shell.GetVersion), gs.ACCESS_DENIED)
-            self.assertEqual(gs.dbus_error_name(stranger.shell.StartCapture), gs.ACCESS_DENIED)
-            self.assertEqual(gs.dbus_error_name(stranger.shell.MovePointer, 10.0, 10.0), gs.ACCESS_DENIED)
+            self.assertEqual(set(stranger.calls().values()), {gs.ACCESS_DENIED})
+            self.remote.click(640, 300, 1, hold_s=0.05)
+            self.assertEqual(stranger.tell('pressed'), '0')
+            stranger.send('access')
+            gs.answer_access_dialog(self.remote, stranger.path, 'Deny')
+            self.assertEqual(stranger.read(), 'false')
         finally:
-            stranger.close()
+            stranger.finish()
         # The running program holds the name: a second one cannot take it.
         with self.assertRaises(RuntimeError):
             gs.ShellClient(claim_name=True)
+
+    def test_a_program_squatting_its_bus_name_does_not_shut_it_out(self):
+        squatter = gs.Stranger(self.folder.name)
+        try:
+            self.assertEqual(squatter.answer, 'ready')
+            ui = self.press_until('IDC_RECORD', recording, self.start())
+            said = self.program.stderr()
+            self.assertIn(f'org.tappadoo.Tappadoo is held by process {squatter.process.pid} ({squatter.path}), '
+                          'which is not this Tappadoo; Tappadoo records and plays clicks anyway.', said)
+            self.assertNotIn('only on X11 windows', said)
+            self.remote.click(640, 300, 1, hold_s=0.05)
+            self.stop_and_expect_rows([(1, 640, 300)], last_x=640)
+            self.assertIsNotNone(ui)
+            self.assertEqual(squatter.tell('pressed'), '0')
+        finally:
+            squatter.finish()
 
     def test_killed_while_playing_nothing_more_is_played_and_no_button_stays_down(self):
         clicks = [(1, 150 + 100 * i, 250, 400 + 400 * i) for i in range(8)]
@@ -276,15 +401,29 @@ class ProgramInGnomeTest(unittest.TestCase):
         lx, ly = centre(label['rect'])
         self.remote.click(lx, ly, 1, hold_s=0.05)  # on the program's own progress window
         self.remote.click(clicks[2][1], clicks[2][2], clicks[2][0], hold_s=0.05)
-        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 640, 5))
-        time.sleep(0.1)
-        ui = self.press_until('IDC_STOP', idle)
-        rows = control(ui, 'IDC_EVENT_LIST')['rows']
-        types = {1: 'LeftClick ', 3: 'RightClick'}
-        self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
-                         [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], json.dumps(rows))
-        self.assertEqual(len(rows), len(clicks) + 1, 'and the end marker')
+        self.stop_and_expect_rows(clicks, last_x=640)
         self.assertNotIn('tappadoo:', self.program.stderr())
+
+    def test_recording_goes_on_after_the_shell_disables_and_enables_the_extension(self):
+        # What a screen lock and unlock do to an extension that keeps to the user session.
+        ui = self.press_until('IDC_RECORD', recording, self.start())
+        clicks = [(1, 200, 120), (3, 900, 500), (1, 300, 650)]
+        self.remote.click(*clicks[0][1:], clicks[0][0], hold_s=0.05)
+        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 200, 5))
+        gs.extension_call('DisableExtension')
+        try:
+            # Made while the extension is away: the lock screen's clicks, never recorded.
+            self.remote.click(700, 700, 1, hold_s=0.05)
+            self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 700, 5))
+        finally:
+            gs.extension_call('EnableExtension')
+        said = lambda: self.program.stderr()
+        self.assertTrue(gs.pump_until(lambda: 'clicks are recorded again' in said(), 10), said())
+        for button, x, y in clicks[1:]:
+            self.remote.click(x, y, button, hold_s=0.05)
+        self.stop_and_expect_rows(clicks, last_x=300)
+        self.assertIn('extension off while recording', said())
+        self.assertEqual(said().count('tappadoo:'), 2, said())
 
     def test_sigkill_while_recording_leaves_the_shell_idle(self):
         ui = self.start()
@@ -304,10 +443,7 @@ class ProgramInGnomeTest(unittest.TestCase):
                         'the shell still polls after the program was killed')
 
     def test_with_the_extension_disabled_it_starts_with_the_notice(self):
-        extensions = ['gdbus', 'call', '--session', '--dest', 'org.gnome.Shell', '--object-path',
-                      '/org/gnome/Shell', '--method']
-        subprocess.run(extensions + ['org.gnome.Shell.Extensions.DisableExtension', gs.UUID], check=True,
-                       stdout=subprocess.DEVNULL)
+        gs.extension_call('DisableExtension')
         try:
             self.start()
             said = self.program.stderr()
@@ -317,8 +453,7 @@ class ProgramInGnomeTest(unittest.TestCase):
         finally:
             if self.program:
                 self.program.stop()
-            subprocess.run(extensions + ['org.gnome.Shell.Extensions.EnableExtension', gs.UUID], check=True,
-                           stdout=subprocess.DEVNULL)
+            gs.extension_call('EnableExtension')
 
 
 if __name__ == '__main__':

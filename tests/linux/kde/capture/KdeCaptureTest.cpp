@@ -226,6 +226,23 @@ QStringList HelperWindows(QDBusConnection& bus) {
                   : QStringList{QStringLiteral("no answer")};
 }
 
+// The line of HelperWindows() with exactly this caption, split; empty when there is none.
+QStringList HelperWindowWithCaption(QDBusConnection& bus, const QString& caption) {
+    for (const QString& line : HelperWindows(bus)) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (fields.size() == 9 && fields[0] == caption) {
+            return fields;
+        }
+    }
+    return {};
+}
+
+// Where the effect encodes presses: at and beyond the relay's origin on both axes.
+bool WhereThePressesAreEncoded(const QStringList& fields) {
+    constexpr int kOrigin = 100000;
+    return fields.size() == 9 && fields[5].toInt() >= kOrigin && fields[6].toInt() >= kOrigin;
+}
+
 // Whether "x|y|width|height" at `field` of a helper's line lies wholly outside the output.
 bool OffTheOutput(const QStringList& fields, int field) {
     const QRect frame(fields[field].toInt(), fields[field + 1].toInt(), fields[field + 2].toInt(),
@@ -236,7 +253,8 @@ bool OffTheOutput(const QStringList& fields, int field) {
 TEST_F(KdeCaptureTest, TheHelperWindowStaysHiddenAndOffTheScreensAlsoWhenKWinPutsItBack) {
     auto hook = MakeHook();
     ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
-    const QString caption = QString::fromLatin1(kHelperCaptionPrefix) + QString::number(getpid());
+    const QString caption =
+        QString::fromLatin1(kHelperCaptionPrefix) + QString::number(getpid()) + QLatin1Char(' ');
     // KWin runs the program's script a moment after loading it.
     QStringList windows;
     ASSERT_TRUE(ProcessEventsUntil([&] {
@@ -246,7 +264,9 @@ TEST_F(KdeCaptureTest, TheHelperWindowStaysHiddenAndOffTheScreensAlsoWhenKWinPut
     })) << windows.join(QLatin1Char('\n')).toStdString();
     QStringList fields = windows.front().split(QLatin1Char('|'));
     ASSERT_EQ(fields.size(), 9) << windows.front().toStdString();
-    EXPECT_EQ(fields[0], caption);
+    // The process's number, then the recording's token of 32 hexadecimal digits.
+    EXPECT_TRUE(fields[0].startsWith(caption) && fields[0].size() == caption.size() + 32)
+        << fields[0].toStdString();
     // Minimised, and left out of the task bar, the pager and the window switcher.
     EXPECT_EQ(fields.mid(1, 4).join(QLatin1Char('|')).toStdString(), "true|true|true|true");
     EXPECT_TRUE(OffTheOutput(fields, 5)) << windows.front().toStdString();
@@ -376,9 +396,8 @@ TEST_F(KdeCaptureTest, CallsFromAnyoneButKWinAreIgnored) {
     ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
 }
 
-TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
-    // The first Tappadoo records in a process of its own and is killed: its script and the effect stay
-    // loaded.
+TEST_F(KdeCaptureTest, AKilledProgramsPartsAreUnloadedAndNothingRelaysAndANewStartRecords) {
+    // The first Tappadoo records in a process of its own and is killed: KWin unloads its parts.
     ASSERT_TRUE(m_bus.interface()->unregisterService(QString::fromLatin1(kCaptureService)).value());
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-child")});
@@ -407,8 +426,11 @@ TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
     const long long childPid = child.processId();
     kill(static_cast<pid_t>(childPid), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(5000));
-    EXPECT_TRUE(ScriptLoaded(m_bus, leftBehind.front()));
-    EXPECT_TRUE(EffectLoaded(m_bus));
+    // KWin sees the killed program's helper window go, and its script unloads the effect and itself.
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return !ScriptLoaded(m_bus, leftBehind.front()) && !EffectLoaded(m_bus); }, 5000))
+        << "script loaded " << ScriptLoaded(m_bus, leftBehind.front()) << ", effect loaded "
+        << EffectLoaded(m_bus);
 
     // Another process takes the name, and even shows a Wayland window with the killed program's caption.
     ASSERT_TRUE(Claim(m_bus));
@@ -437,6 +459,66 @@ TEST_F(KdeCaptureTest, WhatAKilledProgramLeftRelaysNothingAndANewStartRecords) {
     const std::vector<ButtonEvent> made = clicker.Run(Commands({{321, 123, true}, {4, 6, false}}, 20, 20));
     WaitForReports(m_window, 2);
     ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+}
+
+// The reproduction of another program of the user: a Wayland window with the relay's caption, the effect
+// loaded over KWin's bus interface, and a look at where the window is. With no Tappadoo recording the effect
+// moves nothing; while one records, a copy of its helper's caption (scripts see every caption) makes the
+// effect move neither window, and nothing is reported, until the copy has gone.
+TEST_F(KdeCaptureTest, AnotherProgramsLookAlikeWindowLearnsNoPress) {
+    const QString kwin = QString::fromLatin1(kKWinService);
+    QDBusMessage load =
+        QDBusMessage::createMethodCall(kwin, QStringLiteral("/Effects"),
+                                       QStringLiteral("org.kde.kwin.Effects"), QStringLiteral("loadEffect"));
+    load.setArguments({QString::fromLatin1(kEffectId)});
+    const QString ownCaption = QString::fromLatin1(kHelperCaptionPrefix) + QString::number(getpid());
+    {
+        HelperWindow lookalike(ownCaption.toStdString());
+        ASSERT_TRUE(lookalike.Valid()) << lookalike.Error();
+        const QDBusMessage loaded = m_bus.call(load);
+        ASSERT_TRUE(loaded.type() == QDBusMessage::ReplyMessage && loaded.arguments().value(0).toBool())
+            << loaded.errorMessage().toStdString();
+        Clicker clicker;
+        ASSERT_EQ(clicker.Error(), "");
+        ASSERT_EQ(clicker.Run(Commands({{400, 300, false}, {500, 350, true}}, 20, 20)).size(), 4U);
+        ProcessEventsFor(300);
+        const QStringList fields = HelperWindowWithCaption(m_bus, ownCaption);
+        ASSERT_FALSE(fields.isEmpty()) << HelperWindows(m_bus).join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(WhereThePressesAreEncoded(fields)) << fields.join(QLatin1Char('|')).toStdString();
+    }
+    QDBusMessage unload =
+        load.createMethodCall(kwin, QStringLiteral("/Effects"), QStringLiteral("org.kde.kwin.Effects"),
+                              QStringLiteral("unloadEffect"));
+    unload.setArguments({QString::fromLatin1(kEffectId)});
+    m_bus.call(unload);
+
+    auto hook = MakeHook();
+    ASSERT_NE(hook->HookStart(m_window, 0), 0) << (m_said.lines.empty() ? "" : m_said.lines.back());
+    QString caption;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        for (const QString& line : HelperWindows(m_bus)) {
+            if (line.startsWith(ownCaption + QLatin1Char(' '))) {
+                caption = line.section(QLatin1Char('|'), 0, 0);
+            }
+        }
+        return !caption.isEmpty();
+    }));
+    Clicker clicker;
+    ASSERT_EQ(clicker.Error(), "");
+    HelperWindow copy(caption.toStdString());
+    ASSERT_TRUE(copy.Valid()) << copy.Error();
+    // KWin tells windows with the same caption apart by a suffix on the later one.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return HelperWindows(m_bus).filter(caption).size() == 2; }))
+        << HelperWindows(m_bus).join(QLatin1Char('\n')).toStdString();
+    const std::vector<ButtonEvent> made =
+        clicker.Run(Commands({{410, 310, false}, {510, 360, true}}, 20, 20));
+    WaitForReports(m_window, 2);
+    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+    for (const QString& line : HelperWindows(m_bus)) {
+        if (!line.startsWith(caption + QLatin1Char('|'))) {
+            EXPECT_FALSE(WhereThePressesAreEncoded(line.split(QLatin1Char('|')))) << line.toStdString();
+        }
+    }
 }
 
 // In a session whose KWin started without the effect where it looks for effects.

@@ -16,6 +16,10 @@ const effectCode = read(effectPath);
 const scriptTemplate = read(scriptPath);
 
 const programPid = 4242;
+// The caption of this recording's helper window: the prefix, the process id and the recording's token.
+const helperCaption = captionPrefix + programPid + " 00112233445566778899aabbccddeeff";
+// Where the effect encodes presses (the relay's origin), far outside any screen.
+const origin = 100000;
 let failures = 0;
 function check(condition, what) {
     if (!condition) {
@@ -66,8 +70,21 @@ class Window {
     }
 }
 
-// A KWin with the effect and the script loaded, in the given flavour.
-function startKWin(flavour, windows) {
+// What a script sees of a window: on KWin 6 it no longer says whether a window is an X11 one.
+const views6 = new WeakMap();
+function scriptView(flavour, window) {
+    if (flavour !== 6) {
+        return window;
+    }
+    if (!views6.has(window)) {
+        views6.set(window, new Proxy(window, {get: (target, key) => (key === "x11Client" ? undefined : target[key])}));
+    }
+    return views6.get(window);
+}
+
+// A KWin with the effect and the script loaded, in the given flavour; the effect's setting holds
+// `recordingCaption` (this recording's by default).
+function startKWin(flavour, windows, recordingCaption = helperCaption) {
     const calls = [];
     const effects = {
         mouseChanged: new Signal(),
@@ -81,14 +98,18 @@ function startKWin(flavour, windows) {
     };
     const added = new Signal();
     const removed = new Signal();
+    const seen = () => windows.map(w => scriptView(flavour, w));
     const workspace = flavour === 6
-        ? {windowList: () => windows.slice(), windowAdded: added, windowRemoved: removed}
-        : {clientList: () => windows.slice(), clientAdded: added, clientRemoved: removed};
+        ? {windowList: seen, windowAdded: added, windowRemoved: removed}
+        : {clientList: seen, clientAdded: added, clientRemoved: removed};
     const callDBus = (...args) => calls.push(args);
+    const effect = {readConfig: (key, fallback) => (key === "RecordingCaption" ? recordingCaption : fallback)};
     // Each runs in an engine of its own in KWin: here, in a function scope of its own.
-    new Function("effects", "print", effectCode)(effects, () => {});
+    new Function("effects", "effect", "print", effectCode)(effects, effect, () => {});
     const script = scriptTemplate.split("{{PROGRAM_PID}}").join(String(programPid))
-                                 .split("{{PROGRAM_BUS_NAME}}").join(":1.42");
+                                 .split("{{PROGRAM_BUS_NAME}}").join(":1.42")
+                                 .split("{{HELPER_CAPTION}}").join(helperCaption)
+                                 .split("{{SCRIPT_NAME}}").join("tappadoo_capture_" + programPid + "_1");
     new Function("workspace", "callDBus", "print", script)(workspace, callDBus, () => {});
     let buttons = 0;
     return {
@@ -104,11 +125,11 @@ function startKWin(flavour, windows) {
         },
         add(window) {
             windows.push(window);
-            added.emit(window);
+            added.emit(scriptView(flavour, window));
         },
         remove(window) {
             windows.splice(windows.indexOf(window), 1);
-            removed.emit(window);
+            removed.emit(scriptView(flavour, window));
         },
     };
 }
@@ -119,7 +140,7 @@ function presses(calls) {
 
 for (const flavour of [5, 6]) {
     const name = "KWin " + flavour + ": ";
-    const helper = new Window(captionPrefix + programPid, programPid);
+    const helper = new Window(helperCaption, programPid);
     const other = new Window("Some editor", 77);
     const kwin = startKWin(flavour, [other, helper]);
 
@@ -180,38 +201,86 @@ for (const flavour of [5, 6]) {
     kwin.click(101, 101, 1);
     check(presses(kwin.calls) === "1,101,101", name + "after being put back: " + presses(kwin.calls));
 
-    // Windows that only look like the helper: another process's Wayland window, and an X11 window of this very
-    // process (any X client could read where it is put).
-    const lookalike = new Window(captionPrefix + programPid, 5151);
-    const x11 = new Window(captionPrefix + programPid, programPid, {x11: true});
-    kwin.add(lookalike);
+    // Windows that only look like the helper: another process's Wayland window with a caption of its own, and
+    // an X11 window of this very process with the helper's (any X client could read where it is put, and give
+    // any X11 window a caption). Neither is moved; the helper relays as before.
+    const ownCaption = new Window(captionPrefix + 5151, 5151);
+    const x11 = new Window(helperCaption, programPid, {x11: true});
+    kwin.add(ownCaption);
     kwin.add(x11);
     kwin.calls.length = 0;
     kwin.click(700, 10, 1);
-    check(presses(kwin.calls) === "1,700,10", name + "with look-alikes: " + presses(kwin.calls));
-    check(x11.geometry.x === 600 && x11.geometry.y === 400, name + "the X11 window was moved");
-    check(!lookalike.skipTaskbar, name + "another process's window was taken for the helper");
-
-    // Once the helper has gone this script relays nothing, even through a new window of the same process
-    // number (the program was killed, the number given again).
-    kwin.remove(helper);
-    kwin.remove(lookalike);
+    kwin.click(-3, 700, 2);
+    check(presses(kwin.calls) === "1,700,10 3,-3,700", name + "with look-alikes: " + presses(kwin.calls));
+    for (const [window, what] of [[ownCaption, "another process's window"], [x11, "the X11 window"]]) {
+        check(window.geometry.x < origin && window.geometry.y < origin,
+              name + what + " was moved where presses are encoded: " + JSON.stringify(window.geometry));
+    }
+    check(!ownCaption.skipTaskbar, name + "another process's window was taken for the helper");
+    // Another process copies the helper's caption (scripts see every caption): while two windows have it, no
+    // window is moved and no press travels; once the copy has gone, the helper relays again.
+    const lookalike = new Window(helperCaption, 5151);
+    kwin.add(lookalike);
     kwin.calls.length = 0;
-    kwin.add(new Window(captionPrefix + programPid, programPid));
+    const parked = JSON.stringify(helper.geometry);
+    kwin.click(710, 20, 1);
+    check(kwin.calls.length === 0, name + "relayed beside a copy of the caption: " + presses(kwin.calls));
+    check(lookalike.geometry.x === 600 && JSON.stringify(helper.geometry) === parked,
+          name + "a window was moved beside a copy of the caption");
+    check(!lookalike.skipTaskbar, name + "the copy was taken for the helper");
+    kwin.remove(lookalike);
+    kwin.click(720, 30, 1);
+    check(presses(kwin.calls) === "1,720,30", name + "after the copy went: " + presses(kwin.calls));
+
+    // Once the helper has gone (the program was killed) the script unloads the effect and itself, and relays
+    // nothing more, even through a new window of the same process number (the number given again).
+    kwin.calls.length = 0;
+    kwin.remove(ownCaption);
+    kwin.remove(x11);
+    check(kwin.calls.length === 0, name + "another window's going unloaded something");
+    kwin.remove(helper);
+    const unloads = JSON.stringify(kwin.calls);
+    check(unloads === JSON.stringify([
+        ["org.kde.KWin", "/Effects", "org.kde.kwin.Effects", "unloadEffect", "tappadoo_capture"],
+        ["org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", "tappadoo_capture_" + programPid + "_1"],
+    ]), name + "the helper's going: " + unloads);
+    kwin.calls.length = 0;
+    kwin.add(new Window(helperCaption, programPid));
     kwin.click(50, 60, 1);
     check(kwin.calls.length === 0, name + "a script whose helper has gone relayed " + presses(kwin.calls));
 }
 
 // A script started before its helper window is shown takes it when it comes, and not another process's
-// window with the same caption that was there first.
+// window that was there first with the caption a helper of the program had before recordings drew a token.
 for (const flavour of [5, 6]) {
     const lookalike = new Window(captionPrefix + programPid, 5151);
     const kwin = startKWin(flavour, [lookalike]);
-    const helper = new Window(captionPrefix + programPid, programPid);
+    const helper = new Window(helperCaption, programPid);
     kwin.add(helper);
     kwin.click(-5, 7, 2);
     check(presses(kwin.calls) === "3,-5,7", "KWin " + flavour + ": a helper shown later: " + presses(kwin.calls));
     check(helper.minimized && !lookalike.minimized, "KWin " + flavour + ": the look-alike was taken for the helper");
+}
+
+// The effect loaded by another program while no Tappadoo records (its setting is empty): no window is moved,
+// whatever its caption. And a program killed before its first press: its parts are
+// unloaded all the same.
+for (const flavour of [5, 6]) {
+    const name = "KWin " + flavour + ": ";
+    {
+        const lookalikes = [new Window(captionPrefix + 5151, 5151), new Window("", 5151),
+                            new Window(captionPrefix, 5151)];
+        const kwin = startKWin(flavour, lookalikes, "");
+        kwin.click(100, 200, 1);
+        check(lookalikes.every(w => w.geometry.x === 600 && w.geometry.y === 400),
+              name + "the effect with no process set moved a window");
+        check(kwin.calls.length === 0, name + "relayed " + presses(kwin.calls));
+    }
+    const helper = new Window(helperCaption, programPid);
+    const kwin = startKWin(flavour, [helper]);
+    kwin.remove(helper);
+    check(kwin.calls.map(call => call[3]).join(" ") === "unloadEffect unloadScript",
+          name + "killed before the first press: " + JSON.stringify(kwin.calls));
 }
 
 if (failures > 0) {

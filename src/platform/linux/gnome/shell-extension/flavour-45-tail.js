@@ -1,8 +1,8 @@
 
-// One service per enable(): disable() ends it whole, so nothing of one run outlives it.
+// One service per enable(): disable() ends it whole; only the user's answers of this login session outlive it.
 export default class TappadooExtension extends Extension {
     enable() {
-        this._service = new TappadooShellService();
+        this._service = new TappadooShellService({Main, ModalDialog, Dialog, PanelMenu, St});
         this._service.enable();
     }
 

@@ -9,9 +9,12 @@
 const SERVICE_OBJECT_PATH = '/org/tappadoo/Shell';
 const SERVICE_INTERFACE = 'org.tappadoo.Shell1';
 const SERVICE_VERSION = 1;
-// The program claims this name on the connection it calls from, which keeps it to one instance.
-const PROGRAM_BUS_NAME = 'org.tappadoo.Tappadoo';
-const PROGRAM_EXECUTABLE_NAME = 'tappadoo';
+// The role under which the indicator sits in the top bar.
+const INDICATOR_ROLE = 'tappadoo';
+// What the user answered, by the caller's executable path, for this login session: true allowed, false
+// refused. It outlives disable() (the shell switches extensions off at each screen lock and on again at the
+// unlock) and ends with the shell, which is the login session. A refused program is not asked again.
+const sessionAnswers = new Map();
 // global.get_pointer() is the only source that sees presses on application windows; a press held shorter
 // than one period can fall between two looks.
 const CAPTURE_PERIOD_MS = 1;
@@ -28,8 +31,10 @@ const SERVICE_XML = `<node>
       <arg type="i" direction="out" name="x"/><arg type="i" direction="out" name="y"/>
       <arg type="i" direction="out" name="width"/><arg type="i" direction="out" name="height"/>
     </method>
+    <method name="RequestAccess"><arg type="b" direction="out" name="allowed"/></method>
     <method name="StartCapture"/>
     <method name="StopCapture"/>
+    <method name="StopInput"/>
     <method name="MovePointer">
       <arg type="d" direction="in" name="x"/><arg type="d" direction="in" name="y"/>
       <arg type="t" direction="out" name="time_us"/>
@@ -61,24 +66,34 @@ function buttonMasks() {
     ];
 }
 
-// The executable name of a process, as the kernel has it; '' when it cannot be read. A program replaced on
-// disk while it runs (a package upgrade) still is the program that was started.
-function executableName(pid) {
+// The full path of a process's executable, as the kernel resolved it when the process started it; '' when it
+// cannot be read. A program replaced on disk while it runs (a package upgrade) still is the program that was
+// started. A link or a copy of the program elsewhere is another path, and is asked about on its own.
+function executablePath(pid) {
     try {
-        let path = GLib.file_read_link(`/proc/${pid}/exe`);
-        path = path.replace(/ \(deleted\)$/, '');
-        return GLib.path_get_basename(path);
+        const path = GLib.file_read_link(`/proc/${pid}/exe`);
+        return path.replace(/ \(deleted\)$/, '');
     } catch (_) {
         return '';
     }
 }
 
+// Every method but the version needs the user's allowance. These make the shell ask when the caller's program
+// has not been answered yet: the first recording or playback of a program in a login session.
+const ASKING_METHODS = new Set(['StartCapture', 'MovePointer', 'PressButton']);
+const STOPPING_METHODS = new Set(['StopCapture', 'StopInput']);
+
+// The shell's own pieces the service uses for its dialog and indicator: {Main, ModalDialog, Dialog, PanelMenu,
+// St}, handed in by each flavour.
 var TappadooShellService = class TappadooShellService {
-    constructor() {
+    constructor(shell) {
+        this._shell = shell;
         this._connection = null;
         this._registrationId = 0;
-        this._client = null;  // {name, vanishedId, ownerChangedId}: the caller that passed the check
-        this._pending = new Map();  // sender -> queued calls while its check runs
+        this._client = null;  // {name, path, vanishedId}: the allowed caller that captures or plays
+        this._pending = new Map();  // sender -> queued calls while its executable is looked up
+        this._questions = new Map();  // path -> {dialog, waiting: RequestAccess invocations}
+        this._indicator = null;
         this._cancellable = null;
         this._captureSourceId = 0;
         this._previousMask = 0;
@@ -96,6 +111,17 @@ var TappadooShellService = class TappadooShellService {
 
     disable() {
         this._forgetClient();
+        // Unanswered questions go with the service: the program is asked again once it is back.
+        for (const question of this._questions.values()) {
+            for (const invocation of question.waiting)
+                this._returnError(invocation, FAILED, 'The Tappadoo extension was disabled');
+            try {
+                question.dialog.destroy();
+            } catch (error) {
+                logError('closing the question', error);
+            }
+        }
+        this._questions.clear();
         if (this._cancellable) {
             this._cancellable.cancel();
             this._cancellable = null;
@@ -116,11 +142,11 @@ var TappadooShellService = class TappadooShellService {
         this._connection = null;
     }
 
-    // Every method goes through the access check first; a caller already checked goes straight on, so that
-    // playback pays no round trip to the bus.
+    // Every method but the version first looks up the caller's executable; the allowed caller that captures or
+    // plays goes straight on, so that playback pays no round trip to the bus.
     _onMethodCall(connection, sender, path, interfaceName, method, parameters, invocation) {
         try {
-            if (this._client && this._client.name === sender) {
+            if (method === 'GetVersion' || (this._client && this._client.name === sender)) {
                 this._dispatch(method, parameters, invocation);
                 return;
             }
@@ -147,87 +173,137 @@ var TappadooShellService = class TappadooShellService {
     _checkCaller(sender) {
         const connection = this._connection;
         const cancellable = this._cancellable;
-        const finish = allowed => {
-            try {
-                this._finishCheck(sender, allowed);
-            } catch (error) {
-                logError('answering a checked caller', error);
-            }
-        };
-        connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'GetNameOwner',
-            new GLib.Variant('(s)', [PROGRAM_BUS_NAME]), new GLib.VariantType('(s)'),
-            Gio.DBusCallFlags.NONE, -1, cancellable, (source, ownerResult) => {
-                let owner = '';
+        connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
+            'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]), new GLib.VariantType('(u)'),
+            Gio.DBusCallFlags.NONE, -1, cancellable, (source, pidResult) => {
+                let pid = 0;
                 try {
-                    [owner] = source.call_finish(ownerResult).deep_unpack();
+                    [pid] = source.call_finish(pidResult).deep_unpack();
                 } catch (_) {
-                    // Nobody owns the name (or the call was cancelled by disable()).
+                    // The caller has left already (or disable() cancelled the call).
                 }
                 if (cancellable.is_cancelled())
                     return;
-                if (owner !== sender) {
-                    finish(false);
-                    return;
-                }
                 try {
-                    connection.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-                        'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
-                        new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, cancellable,
-                        (source2, pidResult) => {
-                            let pid = 0;
-                            try {
-                                [pid] = source2.call_finish(pidResult).deep_unpack();
-                            } catch (_) {
-                                // The caller has left already.
-                            }
-                            if (cancellable.is_cancelled())
-                                return;
-                            finish(pid > 0 && executableName(pid) === PROGRAM_EXECUTABLE_NAME);
-                        });
+                    this._finishCheck(sender, pid > 0 ? executablePath(pid) : '');
                 } catch (error) {
-                    logError('asking for the caller\'s process', error);
-                    finish(false);
+                    logError('answering a checked caller', error);
                 }
             });
     }
 
-    _finishCheck(sender, allowed) {
+    _finishCheck(sender, path) {
         const calls = this._pending.get(sender) || [];
         this._pending.delete(sender);
-        if (allowed && !(this._client && this._client.name === sender)) {
-            // A new owner of the program's name: the old one no longer counts, and keeps nothing held.
-            this._forgetClient();
-            this._watchClient(sender);
-        }
-        for (const call of calls) {
-            if (allowed)
-                this._dispatch(call.method, call.parameters, call.invocation);
+        for (const call of calls)
+            this._decide(sender, path, call);
+    }
+
+    // What the user answered for the caller's program decides; a program not answered yet gets nothing until
+    // the user has answered the shell's question, which its first recording or playback brings up.
+    _decide(sender, path, {method, parameters, invocation}) {
+        const answer = path === '' ? false : sessionAnswers.get(path);
+        if (method === 'RequestAccess') {
+            if (answer === undefined)
+                this._ask(path, invocation);
             else
-                this._returnError(call.invocation, ACCESS_DENIED, 'Only the running Tappadoo may use this service');
+                invocation.return_value(new GLib.Variant('(b)', [answer]));
+            return;
+        }
+        if (answer !== true) {
+            if (answer === undefined && ASKING_METHODS.has(method)) {
+                this._ask(path, null);
+                this._returnError(invocation, ACCESS_DENIED,
+                    `Waiting for the user's answer: may ${path} record and make clicks?`);
+            } else {
+                this._returnError(invocation, ACCESS_DENIED, answer === false
+                    ? `The user did not allow ${path || 'this caller'} to record or make clicks`
+                    : `The user has not been asked about ${path} yet: call RequestAccess`);
+            }
+            return;
+        }
+        const isClient = this._client && this._client.name === sender;
+        if (STOPPING_METHODS.has(method) && !isClient) {
+            // Nothing of this caller's runs: what another program records or plays is not its to stop.
+            invocation.return_value(null);
+            return;
+        }
+        if (ASKING_METHODS.has(method) && !isClient) {
+            // The allowed program that captures or plays now; whatever another one did ends.
+            this._forgetClient();
+            this._watchClient(sender, path);
+        }
+        this._dispatch(method, parameters, invocation);
+    }
+
+    // The shell's question to the user, one per program: its name and full path, Deny and Allow, neither of
+    // them chosen beforehand, so that a stray Enter answers nothing.
+    _ask(path, invocation) {
+        let question = this._questions.get(path);
+        if (!question) {
+            const {ModalDialog, Dialog} = this._shell;
+            const dialog = new ModalDialog.ModalDialog({styleClass: 'tappadoo-access-dialog', destroyOnClose: true});
+            const name = GLib.path_get_basename(path);
+            dialog.contentLayout.add_child(new Dialog.MessageDialogContent({
+                title: `Allow “${name}” to record and make clicks?`,
+                description: `${path} asks to see every left and right click you make on any window, and to ` +
+                    'click for you. Allow it only if you started Tappadoo to record or play clicks. The answer ' +
+                    'holds until you log out.',
+            }));
+            dialog.setButtons([
+                {label: 'Deny', action: () => this._answer(path, false)},
+                {label: 'Allow', action: () => this._answer(path, true)},
+            ]);
+            dialog.setInitialKeyFocus(dialog.dialogLayout);
+            question = {dialog, waiting: []};
+            this._questions.set(path, question);
+            if (!dialog.open()) {
+                // The shell cannot show it now (another grab): asked again at the program's next call.
+                this._questions.delete(path);
+                dialog.destroy();
+                if (invocation)
+                    this._returnError(invocation, FAILED, 'GNOME Shell cannot ask the user now');
+                return;
+            }
+        }
+        if (invocation)
+            question.waiting.push(invocation);
+    }
+
+    _answer(path, allowed) {
+        try {
+            const question = this._questions.get(path);
+            if (!question)
+                return;
+            this._questions.delete(path);
+            sessionAnswers.set(path, allowed);
+            question.dialog.close(global.get_current_time());
+            for (const invocation of question.waiting) {
+                try {
+                    invocation.return_value(new GLib.Variant('(b)', [allowed]));
+                } catch (error) {
+                    logError('answering', error);
+                }
+            }
+        } catch (error) {
+            logError('taking the answer', error);
         }
     }
 
-    // Learns when the checked caller leaves the bus or gives up the program's name, without any polling.
-    _watchClient(name) {
-        const client = {name, vanishedId: 0, ownerChangedId: 0};
-        const subscribe = (arg0, handler) => this._connection.signal_subscribe('org.freedesktop.DBus',
-            'org.freedesktop.DBus', 'NameOwnerChanged', '/org/freedesktop/DBus', arg0,
-            Gio.DBusSignalFlags.NONE, (connection, sender, path, iface, signal, parameters) => {
+    // Learns when the caller leaves the bus, without any polling.
+    _watchClient(name, path) {
+        const client = {name, path, vanishedId: 0};
+        client.vanishedId = this._connection.signal_subscribe('org.freedesktop.DBus', 'org.freedesktop.DBus',
+            'NameOwnerChanged', '/org/freedesktop/DBus', name, Gio.DBusSignalFlags.NONE,
+            (connection, sender, objectPath, iface, signal, parameters) => {
                 try {
                     const [, , newOwner] = parameters.deep_unpack();
-                    handler(newOwner);
+                    if (newOwner === '' && this._client === client)
+                        this._forgetClient();
                 } catch (error) {
                     logError('following the caller', error);
                 }
             });
-        client.vanishedId = subscribe(name, newOwner => {
-            if (newOwner === '' && this._client === client)
-                this._forgetClient();
-        });
-        client.ownerChangedId = subscribe(PROGRAM_BUS_NAME, newOwner => {
-            if (newOwner !== name && this._client === client)
-                this._forgetClient();
-        });
         this._client = client;
     }
 
@@ -237,14 +313,11 @@ var TappadooShellService = class TappadooShellService {
         this._dropDevice();
         const client = this._client;
         this._client = null;
-        if (client && this._connection) {
-            for (const id of [client.vanishedId, client.ownerChangedId]) {
-                try {
-                    if (id !== 0)
-                        this._connection.signal_unsubscribe(id);
-                } catch (error) {
-                    logError('unsubscribing', error);
-                }
+        if (client && this._connection && client.vanishedId !== 0) {
+            try {
+                this._connection.signal_unsubscribe(client.vanishedId);
+            } catch (error) {
+                logError('unsubscribing', error);
             }
         }
     }
@@ -255,6 +328,10 @@ var TappadooShellService = class TappadooShellService {
             case 'GetVersion':
                 invocation.return_value(new GLib.Variant('(u)', [SERVICE_VERSION]));
                 break;
+            case 'RequestAccess':
+                // Only a caller the user allowed gets this far.
+                invocation.return_value(new GLib.Variant('(b)', [true]));
+                break;
             case 'GetPrimaryMonitor':
                 this._returnPrimaryMonitor(invocation);
                 break;
@@ -264,6 +341,10 @@ var TappadooShellService = class TappadooShellService {
                 break;
             case 'StopCapture':
                 this._stopCapture();
+                invocation.return_value(null);
+                break;
+            case 'StopInput':
+                this._dropDevice();
                 invocation.return_value(null);
                 break;
             case 'MovePointer': {
@@ -318,9 +399,11 @@ var TappadooShellService = class TappadooShellService {
             } catch (error) {
                 logError('capture stopped', error);
                 this._captureSourceId = 0;
+                this._showIndicator();
                 return GLib.SOURCE_REMOVE;
             }
         });
+        this._showIndicator();
     }
 
     _stopCapture() {
@@ -328,6 +411,31 @@ var TappadooShellService = class TappadooShellService {
             return;
         GLib.source_remove(this._captureSourceId);
         this._captureSourceId = 0;
+        this._showIndicator();
+    }
+
+    // In the top bar while the service captures or holds its virtual pointer, as the shell shows one while
+    // the screen is recorded.
+    _showIndicator() {
+        const active = this._captureSourceId !== 0 || this._device !== null;
+        try {
+            if (active && !this._indicator) {
+                const {Main, PanelMenu, St} = this._shell;
+                const indicator = new PanelMenu.Button(0.0, 'Tappadoo records or plays clicks', true);
+                indicator.add_child(new St.Icon({
+                    icon_name: 'input-mouse-symbolic',
+                    style_class: 'system-status-icon',
+                }));
+                indicator.add_style_class_name('screencast-indicator');
+                Main.panel.addToStatusArea(INDICATOR_ROLE, indicator, 0, 'right');
+                this._indicator = indicator;
+            } else if (!active && this._indicator) {
+                this._indicator.destroy();
+                this._indicator = null;
+            }
+        } catch (error) {
+            logError('the indicator', error);
+        }
     }
 
     _poll() {
@@ -349,6 +457,7 @@ var TappadooShellService = class TappadooShellService {
         if (!this._device) {
             const seat = Clutter.get_default_backend().get_default_seat();
             this._device = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+            this._showIndicator();
         }
         return this._device;
     }
@@ -376,6 +485,7 @@ var TappadooShellService = class TappadooShellService {
         this._device = null;
         if (!device)
             return;
+        this._showIndicator();
         for (const button of this._heldButtons) {
             try {
                 device.notify_button(GLib.get_monotonic_time(), button, Clutter.ButtonState.RELEASED);

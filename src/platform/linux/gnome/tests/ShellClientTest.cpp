@@ -126,13 +126,19 @@ TEST_F(ShellClientTest, ProbeTellsWhichPathAndWhy) {
          ShellPath::NotEnabled,
          0},
         {"no gnome-shell on the bus", false, {}, false, ShellPath::NoShell, 0},
-        {"caller's executable is not tappadoo",
+        {"the user has not allowed the program yet",
          true,
          {"--exe-name", "tappadoo"},
          false,
-         ShellPath::Refused,
+         ShellPath::Ready,
          0},
         {"another Tappadoo owns the name", true, {}, true, ShellPath::NameTaken, 0},
+        {"a program that is not a Tappadoo owns the name",
+         true,
+         {"--hold-program-name"},
+         false,
+         ShellPath::Ready,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +152,14 @@ TEST_F(ShellClientTest, ProbeTellsWhichPathAndWhy) {
         const ProbeResult result = ProbeShellExtension(bus);
         EXPECT_EQ(result.path, c.expected) << result.detail;
         EXPECT_EQ(result.version, c.version);
-        if (c.expected == ShellPath::Ready) {
+        // The monitor comes once the user has allowed the program.
+        const bool heldByTheShell = c.arguments.contains("--hold-program-name");
+        EXPECT_EQ(result.primaryKnown,
+                  (c.arguments.isEmpty() || heldByTheShell) && c.expected == ShellPath::Ready);
+        // Who holds the name, when it is not this Tappadoo: the stand-in's process and executable.
+        EXPECT_EQ(result.nameHeldBy.find("shell_stand_in)") != std::string::npos, heldByTheShell)
+            << result.nameHeldBy;
+        if (result.primaryKnown) {
             EXPECT_EQ(result.primary.x, 100);
             EXPECT_EQ(result.primary.y, 50);
             EXPECT_EQ(result.primary.width, 1280);
@@ -231,7 +244,7 @@ TEST_F(ShellClientTest, StartFailsWithTheReasonWhenTheExtensionCannotCapture) {
         bool claim;
         const char* reason;
     } cases[] = {
-        {"the program does not own its name", {}, false, "AccessDenied"},
+        {"the user did not allow the program", {"--exe-name", "another-program"}, true, "AccessDenied"},
         {"the extension is not there", {"--no-extension"}, true, "org.freedesktop.DBus.Error.Unknown"},
     };
     for (const auto& c : cases) {
@@ -305,7 +318,7 @@ void PlayOnWorker(GnomeMouseInput& mouse, const std::function<void()>& events) {
     worker.join();
 }
 
-TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAtTheEnd) {
+TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAndThePointerAtTheEnd) {
     auto shell = StartShell();
     ASSERT_TRUE(Claim(m_program));
     SaidLines said;
@@ -323,7 +336,7 @@ TEST_F(ShellClientTest, PlaybackMovesOntoStagePixelsAndReleasesHeldButtonsAtTheE
               (QStringList{"GetVersion", "GetPrimaryMonitor", "MovePointer 100 50", "PressButton 1 true",
                            "PressButton 1 false", "MovePointer 1379 849", "PressButton 3 true",
                            "MovePointer 740 450", "PressButton 1 true", "PressButton 1 false",
-                           "PressButton 3 false"}));
+                           "PressButton 3 false", "StopInput"}));
     EXPECT_TRUE(said.Get().empty());
 }
 
@@ -349,7 +362,8 @@ TEST_F(ShellClientTest, APressAnsweredTooLateIsReleasedAtOnce) {
     const std::string played =
         "GetVersion, GetPrimaryMonitor, MovePointer 100 50, PressButton 1 true, PressButton 1 false";
     EXPECT_EQ(beforeTheEnd, played);
-    EXPECT_EQ(shell->Calls().join(", ").toStdString(), played);
+    // The end of the playback presses nothing more; it only lets the shell's virtual pointer go.
+    EXPECT_EQ(shell->Calls().join(", ").toStdString(), played + ", StopInput");
     ASSERT_EQ(said.Get().size(), 1u);
     EXPECT_NE(said.Get()[0].find("org.freedesktop.DBus.Error.NoReply"), std::string::npos) << said.Get()[0];
 }
@@ -363,7 +377,7 @@ TEST_F(ShellClientTest, PlaybackWithoutAWorkingExtensionSaysSoOncePerPlayback) {
     } cases[] = {
         {"extension missing", {"--no-extension"}, true, "org.freedesktop.DBus.Error.Unknown"},
         {"another interface version", {"--version", "7"}, true, "version 7"},
-        {"not the name's owner", {}, false, "AccessDenied"},
+        {"not allowed by the user", {"--exe-name", "another-program"}, true, "AccessDenied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

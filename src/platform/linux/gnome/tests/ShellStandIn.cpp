@@ -1,9 +1,10 @@
 // A stand-in for gnome-shell with the program's extension, on a private bus: it answers the extension's
-// interface as agreed (with the same access rule), can pretend the extension is missing, disabled or of
-// another version, and takes orders from the test on a control object: emit a press, tell what was called.
+// interface as agreed (with an access rule like it: --exe-name stands for the one executable the user
+// allowed), can pretend the extension is missing, disabled or of another version, and takes orders from the
+// test on a control object: emit a press, tell what was called.
 //
 //   shell_stand_in --bus ADDRESS [--version N] [--monitor X,Y,W,H] [--no-extension] [--extension-state N]
-//                  [--exe-name NAME] [--late-press MS]
+//                  [--exe-name NAME] [--late-press MS] [--hold-program-name]
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -30,6 +31,7 @@ struct Options {
     std::optional<int> extensionState;  // what the shell's extension list says; none: not listed
     QString exeName;                    // empty: any caller's executable
     int latePressMs = 0;                // the first PressButton is carried out at once, answered this late
+    bool holdProgramName = false;       // owns org.tappadoo.Tappadoo, as a program that is not a Tappadoo
 };
 
 class StandIn final : public QDBusVirtualObject {
@@ -70,15 +72,12 @@ private:
         m_connection.send(message.createErrorReply(name, text));
     }
 
-    bool Allowed(const QString& sender) {
-        QDBusConnectionInterface* bus = m_connection.interface();
-        if (bus->serviceOwner(QStringLiteral("org.tappadoo.Tappadoo")).value() != sender) {
-            return false;
-        }
-        if (m_options.exeName.isEmpty()) {
+    // As the user's answer in the shell: the version answers anyone, the rest only an allowed executable.
+    bool Allowed(const QString& sender, const QString& method) {
+        if (m_options.exeName.isEmpty() || method == QStringLiteral("GetVersion")) {
             return true;
         }
-        const uint pid = bus->servicePid(sender).value();
+        const uint pid = m_connection.interface()->servicePid(sender).value();
         return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid))
                    .symLinkTarget()
                    .section(QLatin1Char('/'), -1) == m_options.exeName;
@@ -87,9 +86,9 @@ private:
     bool Extension(const QDBusMessage& message) {
         const QString method = message.member();
         const QVariantList args = message.arguments();
-        if (!Allowed(message.service())) {
+        if (!Allowed(message.service(), method)) {
             m_calls << method + QStringLiteral(" refused");
-            Error(message, kAccessDenied, QStringLiteral("not the running Tappadoo"));
+            Error(message, kAccessDenied, QStringLiteral("the user did not allow this program"));
             return true;
         }
         if (method == QStringLiteral("GetVersion")) {
@@ -105,6 +104,13 @@ private:
                 return true;
             }
             m_capturer = message.service();
+            m_calls << method;
+            Reply(message, {});
+        } else if (method == QStringLiteral("RequestAccess")) {
+            // The user of this stand-in has allowed the caller already.
+            m_calls << method;
+            Reply(message, {true});
+        } else if (method == QStringLiteral("StopInput")) {
             m_calls << method;
             Reply(message, {});
         } else if (method == QStringLiteral("StopCapture")) {
@@ -190,6 +196,8 @@ std::optional<Options> Parse(const QStringList& args) {
             options.exeName = args[++i];
         } else if (a == QStringLiteral("--late-press") && hasValue) {
             options.latePressMs = args[++i].toInt();
+        } else if (a == QStringLiteral("--hold-program-name")) {
+            options.holdProgramName = true;
         } else {
             return std::nullopt;
         }
@@ -220,6 +228,10 @@ int main(int argc, char** argv) {
     }
     if (options->extension) {
         connection.registerVirtualObject(QStringLiteral("/org/tappadoo/Shell"), &standIn);
+    }
+    if (options->holdProgramName && !connection.registerService(QStringLiteral("org.tappadoo.Tappadoo"))) {
+        std::fprintf(stderr, "shell_stand_in: cannot own org.tappadoo.Tappadoo\n");
+        return 1;
     }
     // Named last: once the name is there, everything answers.
     if (!connection.registerService(QStringLiteral("org.gnome.Shell"))) {

@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -49,6 +50,50 @@ bool Failed(const QDBusMessage& reply, std::string* error, const char* what) {
 bool FirstBool(const QDBusMessage& reply) {
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().constFirst().toBool();
+}
+
+// Sets the effect's setting in KWin's kwinrc (KConfig's format: [group] lines, then key=value lines), keeping
+// every other line as it is.
+bool WriteRecordingCaption(const QString& caption, std::string* error) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString path = folder + QStringLiteral("/kwinrc");
+    const QString group = QStringLiteral("[Effect-%1]").arg(QString::fromLatin1(kEffectId));
+    const QString entry = QString::fromLatin1(kRecordingCaptionKey) + QLatin1Char('=') + caption;
+    QStringList lines;
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly)) {
+        lines = QString::fromUtf8(existing.readAll()).split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.constLast().isEmpty()) {
+            lines.removeLast();
+        }
+    }
+    const qsizetype start = lines.indexOf(group);
+    if (start < 0) {
+        lines << QString() << group << entry;
+    } else {
+        qsizetype end = start + 1;
+        while (end < lines.size() && !lines[end].startsWith(QLatin1Char('['))) {
+            ++end;
+        }
+        const QString key = QString::fromLatin1(kRecordingCaptionKey) + QLatin1Char('=');
+        qsizetype at = start + 1;
+        while (at < end && !lines[at].startsWith(key)) {
+            ++at;
+        }
+        if (at < end) {
+            lines[at] = entry;
+        } else {
+            lines.insert(start + 1, entry);
+        }
+    }
+    QDir().mkpath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !file.commit()) {
+        *error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -127,6 +172,15 @@ void KWinParts::UnloadStaleScripts() {
     }
 }
 
+QString KWinParts::RecordingToken() {
+    // Drawn afresh for each recording: a window of another program cannot be given the caption beforehand.
+    QString token;
+    for (int i = 0; i < 4; ++i) {
+        token += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+    }
+    return token;
+}
+
 bool KWinParts::LoadScript(long long pid, std::string* error) {
     // The script calls this connection's unique name, never reused, rather than the well-known one.
     const QString busName = m_bus.baseService();
@@ -135,11 +189,13 @@ bool KWinParts::LoadScript(long long pid, std::string* error) {
         *error = "the session bus gave this program no usable unique name: " + busName.toStdString();
         return false;
     }
+    const QString name = QString::fromLatin1(kScriptPrefix) + QString::number(pid) + QLatin1Char('_') +
+                         QString::number(++m_starts);
     QString text = QString::fromUtf8(kCaptureScriptTemplate);
     text.replace(QString::fromLatin1(kScriptPidPlaceholder), QString::number(pid));
     text.replace(QString::fromLatin1(kScriptBusNamePlaceholder), busName);
-    const QString name = QString::fromLatin1(kScriptPrefix) + QString::number(pid) + QLatin1Char('_') +
-                         QString::number(++m_starts);
+    text.replace(QString::fromLatin1(kScriptNamePlaceholder), name);
+    text.replace(QString::fromLatin1(kScriptCaptionPlaceholder), m_caption);
     const QString path = QDir(m_folder).filePath(name + QStringLiteral(".js"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
@@ -175,9 +231,15 @@ bool KWinParts::LoadScript(long long pid, std::string* error) {
 bool KWinParts::Load(long long pid, std::string* error) {
     UnloadStaleScripts();
     const QString effect = QString::fromLatin1(kEffectId);
-    // An effect still loaded from an earlier run starts afresh.
+    // An effect still loaded from an earlier run starts afresh, and reads which process records when it
+    // loads.
     if (FirstBool(Call(m_bus, kEffectsPath, kEffectsInterface, "isEffectLoaded", {effect}))) {
         Call(m_bus, kEffectsPath, kEffectsInterface, "unloadEffect", {effect});
+    }
+    m_caption = QString::fromLatin1(kHelperCaptionPrefix) + QString::number(pid) + QLatin1Char(' ') +
+                RecordingToken();
+    if (!WriteRecordingCaption(m_caption, error)) {
+        return false;
     }
     const QDBusMessage loaded = Call(m_bus, kEffectsPath, kEffectsInterface, "loadEffect", {effect});
     if (Failed(loaded, error, "KWin did not load the effect")) {
@@ -206,6 +268,11 @@ void KWinParts::Unload() {
         m_scriptFile.clear();
     }
     Call(m_bus, kEffectsPath, kEffectsInterface, "unloadEffect", {QString::fromLatin1(kEffectId)});
+    if (!m_caption.isEmpty()) {
+        std::string error;
+        WriteRecordingCaption(QString(), &error);
+        m_caption.clear();
+    }
 }
 
 }  // namespace tappadoo::kde

@@ -19,24 +19,29 @@ public:
     KWinParts(QDBusConnection bus, QString runtimeFolder);
 
     // Unloads what an earlier run of the program left loaded (it was killed, or KWin kept it), then loads the
-    // effect and a new script that relays only from the helper window of process `pid`. False with the
-    // reason when a step fails; what was loaded is unloaded again then.
+    // effect, told in its setting in kwinrc the caption of this recording's helper window (HelperCaption(),
+    // with a token drawn now), and a new script that relays only from the window of process `pid` with it.
+    // False with the reason when a step fails; what was loaded is unloaded again then.
     bool Load(long long pid, std::string* error);
     // Unloads both and deletes the script's file. Harmless when nothing is loaded.
     void Unload();
 
     const QString& Folder() const { return m_folder; }
+    // The caption the helper window of the recording loaded last must have; empty when nothing is loaded.
+    const QString& HelperCaption() const { return m_caption; }
     // The loaded script's name in KWin, empty when none is loaded.
     const QString& ScriptName() const { return m_scriptName; }
 
 private:
     void UnloadStaleScripts();
     bool LoadScript(long long pid, std::string* error);
+    static QString RecordingToken();
 
     QDBusConnection m_bus;
     QString m_folder;
     QString m_scriptName;
     QString m_scriptFile;
+    QString m_caption;
     unsigned m_starts = 0;
 };
 

@@ -70,15 +70,17 @@ bool KdeClickHook::Start(std::string* error) {
         return false;
     }
     const long long pid = getpid();
-    auto window = std::make_unique<HelperWindow>(kHelperCaptionPrefix + std::to_string(pid));
-    if (!window->Valid()) {
-        *error = "no helper window: " + window->Error();
-        return false;
-    }
     if (!m_parts || m_parts->Folder() != folder) {
         m_parts = std::make_unique<KWinParts>(m_bus, folder);
     }
     if (!m_parts->Load(pid, error)) {
+        return false;
+    }
+    // Shown once KWin runs the parts: the script takes it as it appears.
+    auto window = std::make_unique<HelperWindow>(m_parts->HelperCaption().toStdString());
+    if (!window->Valid()) {
+        *error = "no helper window: " + window->Error();
+        m_parts->Unload();
         return false;
     }
     m_window = std::move(window);
