@@ -186,8 +186,10 @@ TEST_F(GnomeStandInScenario, WithoutAUsableExtensionItStartsWithTheNoticeAndReco
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_NE(said.find("only on X11 windows"), std::string::npos) << said;
 
-        // The X11 path records real clicks on the X server.
+        // The first Record shows the notice in the window; then the X11 path records real clicks on the X
+        // server.
         ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kAppName, WindowNoticeOf(said), "OK", {"OK"}, "warning"));
         ASSERT_TRUE(WaitForRecording()) << Describe();
         ASSERT_NO_FATAL_FAILURE(ClickSeen(200, 150));
         ASSERT_NO_FATAL_FAILURE(Press(kStop));

@@ -113,6 +113,17 @@ def idle(ui):
     return record is not None and record.get('enabled') and record.get('visible')
 
 
+def message_boxes(ui):
+    """The program's message boxes on the screen."""
+    return [w for w in ui.get('windows', []) if w.get('visible') and 'messageBox' in w]
+
+
+def notice_box(ui):
+    """The session's notice, a warning box under the program's name; None when it is not shown."""
+    boxes = [w for w in message_boxes(ui) if w.get('title') == 'Tappadoo']
+    return boxes[0] if boxes else None
+
+
 def recording(ui):
     stop = control(ui, 'IDC_STOP')
     return stop is not None and stop.get('visible') and not control(ui, 'IDC_RECORD').get('visible')
@@ -314,6 +325,22 @@ class ProgramInGnomeTest(unittest.TestCase):
             self.assertIn('installed but not running', said)
             self.assertIn('gnome-extensions enable tappadoo@tappadoo.org', said)
             self.assertEqual(said.count('tappadoo:'), 1, said)
+            # Shown in the window at the first Record, what it said on standard error without the name.
+            ui = self.press_until('IDC_RECORD', notice_box)
+            box = notice_box(ui)['messageBox']
+            self.assertEqual(box['text'], said.strip()[len('tappadoo: '):])
+            self.assertEqual(box['icon'], 'warning')
+            # As with the controls, the shell may take the first click on a window just shown.
+            for _ in range(3):
+                self.remote.click(*centre(box['buttons'][0]['rect']), 1, hold_s=0.03)
+                ui = self.program.wait_for(recording, 4)
+                if ui is not None:
+                    break
+            self.assertIsNotNone(ui, 'OK did not lead on to recording')
+            self.press_until('IDC_STOP', idle, ui)
+            # Not at the next Record: only the question whether to replace the rows (its end marker).
+            ui = self.press_until('IDC_RECORD', message_boxes)
+            self.assertEqual([w['title'] for w in message_boxes(ui)], ['確認'])
         finally:
             if self.program:
                 self.program.stop()
