@@ -15,6 +15,7 @@
 #include "platform/linux/qt/DialogBuilder.h"
 #include "platform/linux/qt/DialogFont.h"
 #include "platform/linux/qt/QtWindowSystem.h"
+#include "platform/linux/qt/ServerFrame.h"
 #include "platform/linux/qt/VirtualKeys.h"
 #include "ui/ControlIds.h"
 
@@ -296,6 +297,11 @@ bool QtDialogWindow::IsVisible() const {
 ScreenRect QtDialogWindow::GetWindowRect() const {
     if (m_widget == nullptr) {
         return {};
+    }
+    if (const std::optional<QRect> server = ServerFrameOf(*m_widget)) {
+        const DevicePoint origin = m_system.PrimaryOrigin();
+        return {server->x() - origin.x, server->y() - origin.y, server->x() + server->width() - origin.x,
+                server->y() + server->height() - origin.y};
     }
     const QRect frame = m_widget->frameGeometry();
     const QScreen* screen = m_widget->screen();
