@@ -82,13 +82,17 @@ int main(int argc, char** argv) {
     const std::unique_ptr<session::InputPath>& input = opened.path;
     IClickHook& clickHook = *input->Hook();
     realtime::RealtimePlaybackInput mouse(*input->Mouse());
-    qt::HookOrigin hook(clickHook, [&input] { return input->HookOrigin(); });
+    qt::HookOrigin hook(
+        clickHook, [&input] { return input->HookOrigin(); },
+        [&input] { return input->RootPixelsPerHookPixel(); });
     SteadyClock clock;
     qt::QtUiThread uiThread;
     qt::QtMessageBox messageBox;
     qt::QtFileDialogs fileDialogs;
     qt::QtTrayIcon tray(icon);
-    qt::QtWindowSystem windows(std::move(*templates), icon, [&hook] { return hook.Origin(); });
+    qt::QtWindowSystem windows(
+        std::move(*templates), icon, [&hook] { return hook.Origin(); },
+        [&hook] { return hook.RootPixelsPerHookPixel(); });
     posix::PosixFileSystem files;
 
     Platform platform{windows,

@@ -300,15 +300,19 @@ ScreenRect QtDialogWindow::GetWindowRect() const {
     }
     if (const std::optional<QRect> server = ServerFrameOf(*m_widget)) {
         const DevicePoint origin = m_system.PrimaryOrigin();
-        return {server->x() - origin.x, server->y() - origin.y, server->x() + server->width() - origin.x,
-                server->y() + server->height() - origin.y};
+        return InHookPixels(
+            {server->x() - origin.x, server->y() - origin.y, server->x() + server->width() - origin.x,
+             server->y() + server->height() - origin.y},
+            m_system.RootPixelsPerHookPixel());
     }
     const QRect frame = m_widget->frameGeometry();
     const QScreen* screen = m_widget->screen();
     const QPoint screenTopLeft = screen != nullptr ? screen->geometry().topLeft() : QPoint();
     const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
-    return ToClickCoordinates(frame.x(), frame.y(), frame.width(), frame.height(),
-                              {screenTopLeft.x(), screenTopLeft.y()}, ratio, m_system.PrimaryOrigin());
+    return InHookPixels(
+        ToClickCoordinates(frame.x(), frame.y(), frame.width(), frame.height(),
+                           {screenTopLeft.x(), screenTopLeft.y()}, ratio, m_system.PrimaryOrigin()),
+        m_system.RootPixelsPerHookPixel());
 }
 
 void QtDialogWindow::SetCaption(const std::wstring& text) {

@@ -35,6 +35,7 @@ public:
         return m_first && m_first->Screen() ? m_first->Screen() : m_fallback->Screen();
     }
     qt::DevicePoint HookOrigin() const override { return HookPath().HookOrigin(); }
+    double RootPixelsPerHookPixel() const override { return HookPath().RootPixelsPerHookPixel(); }
 
 private:
     InputPath& HookPath() const { return m_first && m_first->Hook() ? *m_first : *m_fallback; }
