@@ -25,9 +25,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def session_environment():
-    """The session's variables: the calling CTest run's session, or the one named by TAPPADOO_GNOME_SESSION."""
+    """The session's variables: the calling CTest run's session (its second one named by
+    TAPPADOO_GNOME_SESSION_NAME), or the one in the folder TAPPADOO_GNOME_SESSION."""
     tmp = os.environ.get('TMPDIR') or '/tmp'
-    folders = [os.path.join(tmp, 'tappadoo-gnome-sessions', f'ctest-{os.getppid()}')]
+    name = os.environ.get('TAPPADOO_GNOME_SESSION_NAME')
+    folders = [os.path.join(tmp, 'tappadoo-gnome-sessions', f'ctest-{os.getppid()}' + (f'-{name}' if name else ''))]
     if os.environ.get('TAPPADOO_GNOME_SESSION'):
         folders.append(os.environ['TAPPADOO_GNOME_SESSION'])
     for folder in folders:
