@@ -8,7 +8,7 @@
 namespace tappadoo {
 
 enum class MessageButtons { Ok, OkCancel };
-enum class MessageIcon { None, Stop };
+enum class MessageIcon { None, Stop, Warning };
 enum class MessageResult { Ok, Cancel };
 
 class IMessageBox {

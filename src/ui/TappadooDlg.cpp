@@ -68,9 +68,11 @@ void CTappadooDlg::OnInitDialog() {
 bool CTappadooDlg::OnCommand(int controlId) {
     switch (controlId) {
         case IDC_RECORD:
+            ShowSessionNoticeOnce();
             OnRecord();
             return true;
         case IDC_PLAY:
+            ShowSessionNoticeOnce();
             OnPlay();
             return true;
         case IDC_LOAD:
@@ -174,6 +176,18 @@ void CTappadooDlg::ShowProgress(bool playing, MessageId stopMessage) {
 
 void CTappadooDlg::ShowMessage(const std::wstring& text, const wchar_t* caption) {
     m_platform.messageBox.Show(m_pWindow, text, caption, MessageButtons::Ok, MessageIcon::None);
+}
+
+void CTappadooDlg::ShowSessionNoticeOnce() {
+    // Before the command goes on: once recording, the box would be one of the windows clicked on. A playback
+    // started from the command line is not held up by it; the notice went to standard error there.
+    if (m_bNoticeShown || m_platform.sessionNotice.empty()) {
+        return;
+    }
+    m_bNoticeShown = true;
+    // Not a refusal, nor a file problem: the command goes on, with less than the user may expect.
+    m_platform.messageBox.Show(m_pWindow, m_platform.sessionNotice, texts::kAppName, MessageButtons::Ok,
+                               MessageIcon::Warning);
 }
 
 bool CTappadooDlg::IsOnVisibleWindow(IWindow* window, int x, int y) const {

@@ -91,6 +91,8 @@ public:
 private:
     void ShowProgress(bool playing, MessageId stopMessage);
     void ShowMessage(const std::wstring& text, const wchar_t* caption);
+    // The session's notice, the first time the user asks to record or play.
+    void ShowSessionNoticeOnce();
     bool IsOnVisibleWindow(IWindow* window, int x, int y) const;
     enum class PlaybackEnd { Stop, Abort };
     // Stops the current worker (if any) and waits for it; it never waits for the UI thread once stopped.
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<CProgressDlg> m_pProgressDlg;
     std::unique_ptr<CPlayback> m_playback;
     bool m_trayAdded = false;
+    bool m_bNoticeShown = false;
 };
 
 }  // namespace tappadoo

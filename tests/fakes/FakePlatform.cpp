@@ -9,6 +9,9 @@ namespace tappadoo::fakes {
 MessageResult FakeMessageBox::Show(IWindow* owner, const std::wstring& text, const std::wstring& caption,
                                    MessageButtons buttons, MessageIcon icon) {
     shown.push_back({text, caption, buttons, icon, owner});
+    if (onShow) {
+        onShow(shown.back());
+    }
     if (answers.empty()) {
         return MessageResult::Ok;
     }

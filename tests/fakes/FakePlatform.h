@@ -30,6 +30,7 @@ public:
                        MessageButtons buttons, MessageIcon icon) override;
     std::vector<ShownMessage> shown;
     std::deque<MessageResult> answers;  // next answers; Ok when empty
+    std::function<void(const ShownMessage&)> onShow;  // called while the box is up, when set
 };
 
 class FakeFileDialogs : public IFileDialogs {

@@ -77,21 +77,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::unique_ptr<session::InputPath> input =
-        session::OpenInputPath(*desktopSession, session::SayOnStderr);
+    const session::OpenedInputPath opened = session::OpenInputPath(*desktopSession, session::SayOnStderr);
+    const std::unique_ptr<session::InputPath>& input = opened.path;
     IClickHook& clickHook = *input->Hook();
     realtime::RealtimePlaybackInput mouse(*input->Mouse());
-    qt::HookOrigin hook(clickHook, [&input] { return input->HookOrigin(); });
+    qt::HookOrigin hook(
+        clickHook, [&input] { return input->HookOrigin(); },
+        [&input] { return input->RootPixelsPerHookPixel(); });
     SteadyClock clock;
     qt::QtUiThread uiThread;
     qt::QtMessageBox messageBox;
     qt::QtFileDialogs fileDialogs;
     qt::QtTrayIcon tray(icon);
-    qt::QtWindowSystem windows(std::move(*templates), icon, [&hook] { return hook.Origin(); });
+    qt::QtWindowSystem windows(
+        std::move(*templates), icon, [&hook] { return hook.Origin(); },
+        [&hook] { return hook.RootPixelsPerHookPixel(); });
     posix::PosixFileSystem files;
 
-    Platform platform{windows, messageBox, fileDialogs, tray,     *input->Screen(),
-                      hook,    mouse,      clock,       uiThread, files};
+    Platform platform{windows,
+                      messageBox,
+                      fileDialogs,
+                      tray,
+                      *input->Screen(),
+                      hook,
+                      mouse,
+                      clock,
+                      uiThread,
+                      files,
+                      QString::fromStdString(opened.notice).toStdWString()};
     CTappadooApp program(platform);
     // Closing while recording leaves the capture running; it must end before the closed main window's object
     // goes with the program and the window system, also when an exception ends this scope.

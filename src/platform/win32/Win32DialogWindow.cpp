@@ -1,6 +1,7 @@
 #include "platform/win32/Win32DialogWindow.h"
 
 #include "platform/win32/NativeWindow.h"
+#include "platform/win32/Win32TextRoom.h"
 #include "platform/win32/Win32WindowSystem.h"
 
 namespace tappadoo::win32 {
@@ -77,6 +78,8 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND window, UINT message, WPARAM
 
 INT_PTR Win32DialogWindow::OnInitDialog(HWND window) {
     m_window.store(window);
+    // Before the handler sees the controls, which it never moves.
+    FitControlsToTheirTexts(window);
     m_system.Register(*this);
     // Attached before OnCreate returns, so that messages sent during the handler's creation reach it.
     m_handlerAttached = true;
@@ -226,6 +229,8 @@ void Win32DialogWindow::EnableControl(int controlId, bool enable) {
 
 void Win32DialogWindow::SetControlText(int controlId, const std::wstring& text) {
     ::SetDlgItemTextW(Handle(), controlId, text.c_str());
+    // A status line's text comes only now: it takes the room it needs beside it.
+    MakeRoomForText(Handle(), ::GetDlgItem(Handle(), controlId));
 }
 
 std::wstring Win32DialogWindow::GetControlText(int controlId) const {

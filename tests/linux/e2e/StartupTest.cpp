@@ -127,14 +127,21 @@ TEST_F(StartupScenario, OnAWaylandSessionItRunsThroughXWaylandAndSaysSoOnce) {
     ASSERT_NO_FATAL_FAILURE(
         StartTappadoo({}, {{{"WAYLAND_DISPLAY", "wayland-e2e"}, {"XDG_SESSION_TYPE", "wayland"}}, {}}));
     ASSERT_TRUE(WaitForIdle());
-    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
-    ASSERT_TRUE(WaitForRecording()) << "the program does not work through the X server";
-    ASSERT_NO_FATAL_FAILURE(Press(kStop));
-    ASSERT_TRUE(WaitForIdle());
     const std::string said = App().Stderr();
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
     EXPECT_NE(said.find("X11"), std::string::npos) << said;
     EXPECT_NE(said.find("XWayland"), std::string::npos) << said;
+    // The first Record shows it in the window too, then records.
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kAppName, WindowNoticeOf(said), "OK", {"OK"}, "warning"));
+    ASSERT_TRUE(WaitForRecording()) << "the program does not work through the X server";
+    ASSERT_NO_FATAL_FAILURE(Press(kStop));
+    ASSERT_TRUE(WaitForIdle());
+    // Once a run: the next Record only asks whether to clear the table.
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kCaptionConfirm, kClearConfirm, "Cancel", {"OK", "Cancel"}));
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(App().Stderr(), said);
 }
 
 struct NoDisplayCase {

@@ -348,14 +348,15 @@ std::string ShownText(const std::string& text) {
 }  // namespace
 
 void TappadooE2eTest::ExpectMessageBox(const std::string& caption, const std::string& text,
-                                       const std::string& answer, const std::vector<std::string>& buttons) {
+                                       const std::string& answer, const std::vector<std::string>& buttons,
+                                       const std::string& icon) {
     const std::optional<Window> box = WaitForWindow("QMessageBox");
     ASSERT_TRUE(box.has_value()) << "no message box captioned " << caption << "; " << Describe();
     ASSERT_TRUE(box->messageBox.has_value());
     Log("message box: \"" + box->title + "\": \"" + box->messageBox->text + "\"");
     EXPECT_EQ(box->title, caption);
     EXPECT_EQ(box->messageBox->text, text);
-    EXPECT_EQ(box->messageBox->icon, "none");
+    EXPECT_EQ(box->messageBox->icon, icon);
     EXPECT_TRUE(box->modal);
     std::vector<std::string> shown;
     const DialogButton* target = nullptr;

@@ -135,9 +135,11 @@ protected:
     void ClickCloseBox(const Window& window);
     void Press(const std::string& controlName);   // a button of a shown window, clicked at its centre
     void SetRepeat(const std::string& interval);  // checks Repeat and types the interval
-    // Expects a message box with this caption and text (and exactly these buttons), and clicks `answer`.
+    // Expects a message box with this caption and text (and exactly these buttons and this icon), and clicks
+    // `answer`.
     void ExpectMessageBox(const std::string& caption, const std::string& text,
-                          const std::string& answer = "OK", const std::vector<std::string>& buttons = {"OK"});
+                          const std::string& answer = "OK", const std::vector<std::string>& buttons = {"OK"},
+                          const std::string& icon = "none");
     // Load and Save through their file dialogs, typing `path` into the name field and clicking the accept
     // button. The dialog's own checks may keep it open (a missing file, a file to overwrite).
     void LoadThroughDialog(const std::string& path);

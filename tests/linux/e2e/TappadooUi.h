@@ -32,6 +32,23 @@ inline const std::string kIntervalRange = "Interval は 1 ～ 9999 の範囲で�
 inline const std::string kOpenTitle = "マウスイベントファイルの選択";
 inline const std::string kSaveTitle = "マウスイベントファイルの保存";
 
+// The session's notice as its message box shows a line the program said on standard error: without the
+// program's name in front, beginning with a capital.
+inline std::string WindowNoticeOf(std::string line) {
+    const std::string name = "tappadoo: ";
+    if (line.rfind(name, 0) == 0) {
+        line.erase(0, name.size());
+    }
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z' &&
+        line.substr(0, line.find(' ')).find('.') == std::string::npos) {
+        line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    }
+    return line;
+}
+
 // The screen of the test session.
 inline constexpr int kScreenWidth = 1920;
 inline constexpr int kScreenHeight = 1080;

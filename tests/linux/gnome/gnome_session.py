@@ -33,9 +33,11 @@ def session_environment_of(folder):
 
 
 def session_environment():
-    """The session's variables: the calling CTest run's session, or the one named by TAPPADOO_GNOME_SESSION."""
+    """The session's variables: the calling CTest run's session (its second one named by
+    TAPPADOO_GNOME_SESSION_NAME), or the one in the folder TAPPADOO_GNOME_SESSION."""
     tmp = os.environ.get('TMPDIR') or '/tmp'
-    folders = [os.path.join(tmp, 'tappadoo-gnome-sessions', f'ctest-{os.getppid()}')]
+    name = os.environ.get('TAPPADOO_GNOME_SESSION_NAME')
+    folders = [os.path.join(tmp, 'tappadoo-gnome-sessions', f'ctest-{os.getppid()}' + (f'-{name}' if name else ''))]
     if os.environ.get('TAPPADOO_GNOME_SESSION'):
         folders.append(os.environ['TAPPADOO_GNOME_SESSION'])
     for folder in folders:
@@ -110,14 +112,18 @@ def access_dialog(path, timeout_s=5.0):
         time.sleep(0.05)
 
 
-def answer_access_dialog(remote, path, label):
+def answer_access_dialog(remote, path, label, to_stream=None):
     """Clicks Allow or Deny in the shell's question about `path` through mutter's remote-desktop input, as
-    the user would. Returns the dialog as it was shown."""
+    the user would. `to_stream` maps the shell's stage pixels to the remote desktop's where they differ (a
+    scaled monitor). Returns the dialog as it was shown."""
     dialog = access_dialog(path)
     if dialog is None:
         raise RuntimeError(f'the shell shows no question about {path}: {shell_dialogs()}')
     button = next(b for b in dialog['buttons'] if b['label'] == label)
-    remote.click(int(button['x'] + button['width'] / 2), int(button['y'] + button['height'] / 2), 1, hold_s=0.05)
+    x, y = button['x'] + button['width'] / 2, button['y'] + button['height'] / 2
+    if to_stream is not None:
+        x, y = to_stream(x, y)
+    remote.click(int(x), int(y), 1, hold_s=0.05)
     if not pump_until(lambda: access_dialog(path, 0) is None, 5):
         raise RuntimeError(f'the question about {path} stays after {label}')
     return dialog

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/linux/qt/ResourceScript.h"
+#include "platform/portable/TextRoom.h"
 
 namespace tappadoo::qt {
 
@@ -12,16 +13,7 @@ struct BaseUnits {
     int y = 0;  // pixels per 8 vertical dialog units
 };
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    int Right() const { return x + width; }
-    int Bottom() const { return y + height; }
-    bool operator==(const PixelRect&) const = default;
-};
+using layout::PixelRect;
 
 // number * numerator / denominator without overflow inside, rounded half away from zero (Windows' MulDiv);
 // -1 for a zero denominator or a result beyond int.
@@ -34,20 +26,8 @@ BaseUnits BaseUnitsOf(int alphabetWidth, int characterHeight);
 // Position and size convert separately, as Windows converts them when it creates a dialog's controls.
 PixelRect ToPixels(const DialogUnitRect& rect, BaseUnits units);
 
-// How a control's text sits in it, which decides the side it grows to when the text needs more room.
-enum class TextAnchor { Left, Center, Right };
-
-struct FitItem {
-    PixelRect rect;
-    int neededWidth = 0;  // 0: nothing to fit
-    TextAnchor anchor = TextAnchor::Left;
-    bool isFrame = false;  // a group box: it encloses others and is never in their way
-};
-
-// Widens every item whose text needs more room than its template gives, into the free space beside it:
-// never over another control that shares some of its rows, never out of [0, clientWidth). An item grows
-// first away from its text's anchor (centred ones on both sides alike), then, if still short, on the other
-// side. Items are widened in order, each seeing the others as already widened.
-void WidenToFit(std::vector<FitItem>& items, int clientWidth);
+using layout::FitItem;
+using layout::TextAnchor;
+using layout::WidenToFit;
 
 }  // namespace tappadoo::qt

@@ -15,6 +15,7 @@
 #include "platform/linux/qt/DialogBuilder.h"
 #include "platform/linux/qt/DialogFont.h"
 #include "platform/linux/qt/QtWindowSystem.h"
+#include "platform/linux/qt/ServerFrame.h"
 #include "platform/linux/qt/VirtualKeys.h"
 #include "ui/ControlIds.h"
 
@@ -297,12 +298,21 @@ ScreenRect QtDialogWindow::GetWindowRect() const {
     if (m_widget == nullptr) {
         return {};
     }
+    if (const std::optional<QRect> server = ServerFrameOf(*m_widget)) {
+        const DevicePoint origin = m_system.PrimaryOrigin();
+        return InHookPixels(
+            {server->x() - origin.x, server->y() - origin.y, server->x() + server->width() - origin.x,
+             server->y() + server->height() - origin.y},
+            m_system.RootPixelsPerHookPixel());
+    }
     const QRect frame = m_widget->frameGeometry();
     const QScreen* screen = m_widget->screen();
     const QPoint screenTopLeft = screen != nullptr ? screen->geometry().topLeft() : QPoint();
     const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
-    return ToClickCoordinates(frame.x(), frame.y(), frame.width(), frame.height(),
-                              {screenTopLeft.x(), screenTopLeft.y()}, ratio, m_system.PrimaryOrigin());
+    return InHookPixels(
+        ToClickCoordinates(frame.x(), frame.y(), frame.width(), frame.height(),
+                           {screenTopLeft.x(), screenTopLeft.y()}, ratio, m_system.PrimaryOrigin()),
+        m_system.RootPixelsPerHookPixel());
 }
 
 void QtDialogWindow::SetCaption(const std::wstring& text) {

@@ -8,6 +8,22 @@
 
 namespace tappadoo::qt {
 
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Stop:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
 MessageResult QtMessageBox::Show(IWindow* owner, const std::wstring& text, const std::wstring& caption,
                                  MessageButtons buttons, MessageIcon icon) {
     QWidget* ownerWidget = WidgetOf(owner);
@@ -17,7 +33,7 @@ MessageResult QtMessageBox::Show(IWindow* owner, const std::wstring& text, const
     // The texts are the program's own, with their blanks: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdWString(text));
-    box.setIcon(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    box.setIcon(IconOf(icon));
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     QPushButton* cancel = buttons == MessageButtons::OkCancel ? box.addButton(QMessageBox::Cancel) : nullptr;
     // Plain buttons, as in a Windows message box.

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes: the program's own texts and caption, OK or OK/Cancel, no icon or the stop icon.
+// Message boxes: the program's own texts and caption, OK or OK/Cancel, no icon, the stop icon or the warning
+// icon.
 #include "platform/Prompts.h"
 
 namespace tappadoo::qt {

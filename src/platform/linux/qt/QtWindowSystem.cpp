@@ -7,8 +7,12 @@
 namespace tappadoo::qt {
 
 QtWindowSystem::QtWindowSystem(ResourceScript script, QIcon appIcon,
-                               std::function<DevicePoint()> primaryOrigin)
-    : m_script(std::move(script)), m_appIcon(std::move(appIcon)), m_primaryOrigin(std::move(primaryOrigin)) {}
+                               std::function<DevicePoint()> primaryOrigin,
+                               std::function<double()> rootPixelsPerHookPixel)
+    : m_script(std::move(script)),
+      m_appIcon(std::move(appIcon)),
+      m_primaryOrigin(std::move(primaryOrigin)),
+      m_rootPixelsPerHookPixel(std::move(rootPixelsPerHookPixel)) {}
 
 QtWindowSystem::~QtWindowSystem() = default;
 

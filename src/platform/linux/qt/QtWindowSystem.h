@@ -17,7 +17,10 @@ class QtWindowSystem final : public IWindowSystem {
 public:
     // `primaryOrigin` gives the primary monitor's top-left corner in device pixels, the origin of the click
     // reports that window rectangles are compared with.
-    QtWindowSystem(ResourceScript script, QIcon appIcon, std::function<DevicePoint()> primaryOrigin);
+    // `rootPixelsPerHookPixel` gives how many root-window pixels make one reported pixel.
+    QtWindowSystem(
+        ResourceScript script, QIcon appIcon, std::function<DevicePoint()> primaryOrigin,
+        std::function<double()> rootPixelsPerHookPixel = [] { return 1.0; });
     // Destroy after every thread that may still post to a closed main window (the click hook).
     ~QtWindowSystem() override;
     QtWindowSystem(const QtWindowSystem&) = delete;
@@ -29,6 +32,7 @@ public:
     // --- for the dialog windows ---
     const QIcon& AppIcon() const { return m_appIcon; }
     DevicePoint PrimaryOrigin() const { return m_primaryOrigin(); }
+    double RootPixelsPerHookPixel() const { return m_rootPixelsPerHookPixel(); }
 
 private:
     int Run(QtDialogWindow& dialog, const DialogTemplate& dialogTemplate);
@@ -36,6 +40,7 @@ private:
     const ResourceScript m_script;
     const QIcon m_appIcon;
     const std::function<DevicePoint()> m_primaryOrigin;
+    const std::function<double()> m_rootPixelsPerHookPixel;
     std::vector<std::unique_ptr<QtDialogWindow>> m_closedWindows;  // ended modal runs, see RunModal
 };
 

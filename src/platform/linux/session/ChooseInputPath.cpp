@@ -9,6 +9,7 @@
 #include "platform/linux/session/Session.h"
 #include "platform/linux/x11/DisplayConnection.h"
 #include "platform/linux/x11/X11InputPath.h"
+#include "platform/linux/x11/XWaylandConsent.h"
 
 namespace tappadoo::session {
 
@@ -34,6 +35,7 @@ public:
         return m_first && m_first->Screen() ? m_first->Screen() : m_fallback->Screen();
     }
     qt::DevicePoint HookOrigin() const override { return HookPath().HookOrigin(); }
+    double RootPixelsPerHookPixel() const override { return HookPath().RootPixelsPerHookPixel(); }
 
 private:
     InputPath& HookPath() const { return m_first && m_first->Hook() ? *m_first : *m_fallback; }
@@ -65,13 +67,14 @@ Session ReadSession(const char* waylandDisplay, const char* sessionType, const c
 }
 
 std::optional<Session> PrepareSession(const SayLine& say) {
-    const Session session = ReadSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"),
-                                        std::getenv("XDG_CURRENT_DESKTOP"), WaylandDesktops());
+    Session session = ReadSession(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"),
+                                  std::getenv("XDG_CURRENT_DESKTOP"), WaylandDesktops());
     if (session.wayland) {
         // The program's windows stay on XWayland: the own-window filter and the X11 path need them there.
         qputenv("QT_QPA_PLATFORM", "xcb");
         if (session.desktop == nullptr) {
-            say(WaylandNotice());
+            session.notices.push_back(WaylandNotice());
+            say(session.notices.back());
         }
     }
     // Qt aborts when it cannot reach the display; say it plainly instead.
@@ -82,11 +85,21 @@ std::optional<Session> PrepareSession(const SayLine& say) {
     return session;
 }
 
-std::unique_ptr<InputPath> OpenInputPath(const Session& session, const SayLine& say) {
+OpenedInputPath OpenInputPath(const Session& session, const SayLine& say) {
+    GatheredLines said(say);
     std::unique_ptr<InputPath> xwayland = x11::OpenX11InputPath();
     std::unique_ptr<InputPath> desktop =
-        session.desktop != nullptr ? session.desktop->open(QDBusConnection::sessionBus(), say) : nullptr;
-    return FallBack(std::move(desktop), std::move(xwayland));
+        session.desktop != nullptr ? session.desktop->open(QDBusConnection::sessionBus(), said.Say())
+                                   : nullptr;
+    if (session.wayland && (desktop == nullptr || desktop->Mouse() == nullptr) &&
+        x11::XWaylandAsksBeforeXTest()) {
+        said.Say()(XWaylandConsentNotice());
+    }
+    std::vector<std::string> notices = session.notices;
+    for (std::string& line : said.Take()) {
+        notices.push_back(std::move(line));
+    }
+    return {FallBack(std::move(desktop), std::move(xwayland)), WindowNotice(notices)};
 }
 
 std::unique_ptr<InputPath> FallBack(std::unique_ptr<InputPath> first, std::unique_ptr<InputPath> fallback) {

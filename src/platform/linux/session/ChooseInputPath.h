@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/linux/session/InputPath.h"
 #include "platform/linux/session/Say.h"
@@ -28,6 +30,7 @@ std::span<const WaylandDesktop> WaylandDesktops();
 struct Session {
     bool wayland = false;
     const WaylandDesktop* desktop = nullptr;  // null: X11's path alone
+    std::vector<std::string> notices = {};    // what PrepareSession said this session lacks
 };
 
 // The session the environment variables describe (each null when not set), with `desktops` in their order.
@@ -40,8 +43,16 @@ Session ReadSession(const char* waylandDisplay, const char* sessionType, const c
 // it does not.
 std::optional<Session> PrepareSession(const SayLine& say);
 
-// Once the QApplication exists: the input path the program runs with, which gives every part.
-std::unique_ptr<InputPath> OpenInputPath(const Session& session, const SayLine& say);
+struct OpenedInputPath {
+    std::unique_ptr<InputPath> path;  // gives every part
+    // What this session cannot do, for the program's window (WindowNotice of every notice said, at preparing
+    // and at opening); empty where every part works.
+    std::string notice;
+};
+
+// Once the QApplication exists: the input path the program runs with. On Wayland, playback through XWayland
+// also says when XWayland asks the desktop first.
+OpenedInputPath OpenInputPath(const Session& session, const SayLine& say);
 
 // Each part from `first` when it gives it (the hook's origin with its hook), else from `fallback`, which
 // gives every part. `first` may be null.

@@ -20,6 +20,9 @@ public:
     // The primary monitor's corner in the coordinates of this path's hook reports, asked afresh at each start
     // of the hook (UI thread): the own-window filter compares the program's windows with them from there.
     virtual qt::DevicePoint HookOrigin() const = 0;
+    // How many root-window pixels make one pixel of the hook's reports (UI thread, at each start of the
+    // hook): 1 but where the desktop reports logical pixels over an XWayland that scales natively.
+    virtual double RootPixelsPerHookPixel() const { return 1.0; }
 };
 
 }  // namespace tappadoo::session

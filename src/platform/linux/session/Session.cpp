@@ -27,6 +27,12 @@ std::string WaylandNotice() {
            "clicks only on X11 windows.";
 }
 
+std::string XWaylandConsentNotice() {
+    return "tappadoo: Tappadoo plays clicks through XWayland, and this desktop asks before it lets them "
+           "through "
+           "(\"Allow Remote Interaction\"): allow it when asked, or the clicks wait until someone does.";
+}
+
 std::string NoDisplayMessage(const char* displayName) {
     if (displayName == nullptr || *displayName == '\0') {
         return "tappadoo: no X display to open (DISPLAY is not set); Tappadoo needs an X11 desktop or "

@@ -18,6 +18,10 @@ bool ListsDesktop(const char* currentDesktop, std::string_view desktop);
 // The sentence said once at start on a Wayland session of a desktop without an input path of its own.
 std::string WaylandNotice();
 
+// The sentence said on a Wayland session whose clicks are played through XWayland's XTEST when XWayland asks
+// the desktop before it plays them.
+std::string XWaylandConsentNotice();
+
 // The one line said when the X display cannot be opened; `displayName` null when DISPLAY is not set.
 std::string NoDisplayMessage(const char* displayName);
 

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "platform/linux/qt/ServerFrame.h"
 namespace tappadoo_agent {
 namespace {
 
@@ -221,6 +222,10 @@ QJsonObject DescribeFileDialog(const QFileDialog& dialog) {
 QJsonObject DescribeWindow(const QWidget& window) {
     const Qt::WindowFlags flags = window.windowFlags();
     const qreal ratio = PixelRatioOf(window);
+    // What the program compares clicks with: the server's frame where there is one.
+    const std::optional<QRect> serverFrame = tappadoo::qt::ServerFrameOf(window);
+    const QJsonArray frame =
+        serverFrame ? RootRect(*serverFrame, 1.0) : RootRect(window.frameGeometry(), ratio);
     QJsonObject described{
         {"objectName", window.objectName()},
         {"class", QString::fromLatin1(window.metaObject()->className())},
@@ -229,7 +234,7 @@ QJsonObject DescribeWindow(const QWidget& window) {
         {"active", window.isActiveWindow()},
         {"modal", window.isModal()},
         {"enabled", window.isEnabled()},
-        {"frame", RootRect(window.frameGeometry(), ratio)},
+        {"frame", frame},
         {"client", RootRect(window.geometry(), ratio)},
         {"stayOnTop", flags.testFlag(Qt::WindowStaysOnTopHint)},
         {"tool", window.windowType() == Qt::Tool},
@@ -244,8 +249,10 @@ QJsonObject DescribeWindow(const QWidget& window) {
     }
     if (window.windowHandle() != nullptr) {
         const QMargins margins = window.windowHandle()->frameMargins();
-        described["frameMargins"] =
-            QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()};
+        // Root-window pixels, as the rectangles.
+        const auto scaled = [ratio](int value) { return static_cast<int>(std::lround(value * ratio)); };
+        described["frameMargins"] = QJsonArray{scaled(margins.left()), scaled(margins.top()),
+                                               scaled(margins.right()), scaled(margins.bottom())};
     }
     QJsonArray controls;
     CollectControls(window, controls);

@@ -47,14 +47,15 @@ protected:
         }
     }
 
-    // The stand-in with `arguments` (it answers only an executable named tappadoo, as the extension does),
-    // then the program told it runs on GNOME's Wayland session with that bus.
+    // The stand-in with `arguments` (it answers only an executable named tappadoo, as the extension does) and
+    // its primary monitor at `monitor` in stage pixels, then the program told it runs on GNOME's Wayland
+    // session with that bus.
     void StartOnGnome(const QStringList& arguments, const std::vector<std::string>& programArguments = {},
-                      const std::function<void()>& beforeProgram = {}) {
+                      const std::function<void()>& beforeProgram = {}, const QString& monitor = kMonitor) {
         m_bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(m_bus->Running()) << "dbus-daemon did not start";
         m_shell = std::make_unique<ShellStandIn>(
-            *m_bus, arguments + QStringList{"--monitor", kMonitor, "--exe-name", "tappadoo"});
+            *m_bus, arguments + QStringList{"--monitor", monitor, "--exe-name", "tappadoo"});
         ASSERT_TRUE(m_shell->Running()) << "the shell stand-in did not start";
         if (beforeProgram) {
             beforeProgram();
@@ -148,7 +149,10 @@ TEST_F(GnomeStandInScenario, WithTheNameHeldByAnotherProgramItSaysWhoAndRecordsT
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("only on X11 windows"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+    // Who holds the name is said in the window too, once, at the first Record; then it records as usual.
     ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kAppName, WindowNoticeOf(said), "OK", {"OK"}, "warning"));
     ASSERT_TRUE(WaitForRecording()) << Describe();
     ASSERT_TRUE(Shell().EmitPress(1, 300, 200));
     ASSERT_NO_FATAL_FAILURE(StopOnceTheStatusLineShows("  300"));
@@ -156,6 +160,50 @@ TEST_F(GnomeStandInScenario, WithTheNameHeldByAnotherProgramItSaysWhoAndRecordsT
     EXPECT_TRUE(Shell().Calls().contains("StartCapture"));
     TearDown();
     QDBusConnection::disconnectFromBus(other.name());
+}
+
+// As mutter with xwayland-native-scaling at 125 % or 200 %: XWayland's root window (the X session's screen)
+// has twice the stage's pixels. The program's windows are still left out of the shell's reports, which stay
+// on their stage pixels.
+TEST_F(GnomeStandInScenario, WhereXWaylandHasTwiceTheStagesPixelsItsOwnWindowsAreStillLeftOut) {
+    constexpr int kStageWidth = kScreenWidth / 2;
+    constexpr int kStageHeight = kScreenHeight / 2;
+    ASSERT_NO_FATAL_FAILURE(
+        StartOnGnome({}, {}, {}, QStringLiteral("0,0,%1,%2").arg(kStageWidth).arg(kStageHeight)));
+    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+    ASSERT_TRUE(WaitForRecording()) << Describe();
+    const Rect progress = ProgressOf(Snapshot()).frame;  // root pixels
+    // The progress window's centre and its corners in stage pixels, the pixel left of it and one below it.
+    const int left = progress.x / 2;
+    const int top = progress.y / 2;
+    const int right = (progress.x + progress.width + 1) / 2;
+    const int bottom = (progress.y + progress.height + 1) / 2;
+    ASSERT_TRUE(Shell().EmitPress(1, progress.CentreX() / 2, progress.CentreY() / 2));
+    ASSERT_TRUE(Shell().EmitPress(1, left, top));
+    ASSERT_TRUE(Shell().EmitPress(1, right, bottom));
+    ASSERT_TRUE(Shell().EmitPress(1, left - 1, top));
+    ASSERT_TRUE(Shell().EmitPress(3, right, bottom + 1));
+    ASSERT_TRUE(Shell().EmitPress(1, kStageWidth - 1, kStageHeight - 1));
+    ASSERT_TRUE(Shell().EmitPress(1, 100, 77));
+    ASSERT_TRUE(WaitForUi([](const UiSnapshot& ui) {
+        const Control* message = ui.Find(kMessage);
+        return message != nullptr && message->text.find("   77") != std::string::npos;
+    })) << Describe();
+    ASSERT_NO_FATAL_FAILURE(Press(kStop));
+    ASSERT_TRUE(WaitForIdle()) << Describe();
+
+    const std::vector<Row> rows = Rows();
+    const std::vector<Row> expected = {ExpectedRow(1, "LeftClick ", left - 1, top),
+                                       ExpectedRow(2, "RightClick", right, bottom + 1),
+                                       ExpectedRow(3, "LeftClick ", kStageWidth - 1, kStageHeight - 1),
+                                       ExpectedRow(4, "LeftClick ", 100, 77)};
+    ASSERT_EQ(rows.size(), expected.size() + 1) << Describe();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const size_t column : {0u, 2u, 3u, 4u}) {
+            EXPECT_EQ(rows[i].at(column), expected[i].at(column));
+        }
+    }
 }
 
 TEST_F(GnomeStandInScenario, PlaysEachClickOntoItsStagePixelInOrderAndReleasesEveryButton) {
@@ -213,8 +261,10 @@ TEST_F(GnomeStandInScenario, WithoutAUsableExtensionItStartsWithTheNoticeAndReco
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_NE(said.find("only on X11 windows"), std::string::npos) << said;
 
-        // The X11 path records real clicks on the X server.
+        // The first Record shows the notice in the window; then the X11 path records real clicks on the X
+        // server.
         ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessageBox(kAppName, WindowNoticeOf(said), "OK", {"OK"}, "warning"));
         ASSERT_TRUE(WaitForRecording()) << Describe();
         ASSERT_NO_FATAL_FAILURE(ClickSeen(200, 150));
         ASSERT_NO_FATAL_FAILURE(Press(kStop));

@@ -115,6 +115,17 @@ def idle(ui):
     return record is not None and record.get('enabled') and record.get('visible')
 
 
+def message_boxes(ui):
+    """The program's message boxes on the screen."""
+    return [w for w in ui.get('windows', []) if w.get('visible') and 'messageBox' in w]
+
+
+def notice_box(ui):
+    """The session's notice, a warning box under the program's name; None when it is not shown."""
+    boxes = [w for w in message_boxes(ui) if w.get('title') == 'Tappadoo']
+    return boxes[0] if boxes else None
+
+
 def recording(ui):
     stop = control(ui, 'IDC_STOP')
     return stop is not None and stop.get('visible') and not control(ui, 'IDC_RECORD').get('visible')
@@ -210,6 +221,29 @@ class ProgramInGnomeTest(unittest.TestCase):
             self.fail(f'clicks on {name} did not lead on: ' + self.program.stderr())
         return shown
 
+    def ok_the_notice(self, ui, then):
+        """Presses OK in the session's notice box until `then` holds; returns the snapshot where it does."""
+        # As with the controls, the shell may take the first click on a window just shown; and the window
+        # manager may still be placing the box: its button is looked up again for every try, once it stays put.
+        for _ in range(3):
+            rect = None
+            for _ in range(20):
+                box = notice_box(ui)
+                if box is None:
+                    break
+                if box['messageBox']['buttons'][0]['rect'] == rect:
+                    break
+                rect = box['messageBox']['buttons'][0]['rect']
+                time.sleep(0.1)
+                ui = self.program.snapshot() or ui
+            if rect is not None:
+                self.remote.click(*centre(rect), 1, hold_s=0.03)
+            shown = self.program.wait_for(then, 4)
+            if shown is not None:
+                return shown
+            ui = self.program.snapshot() or ui
+        self.fail('OK in the notice did not lead on: ' + self.program.stderr() + f'\nlast snapshot: {ui}')
+
     def start_copy(self):
         """The program copied to a path of its own, which the user has not been asked about yet."""
         copy = os.path.join(self.folder.name, 'tappadoo')
@@ -256,8 +290,14 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.stop_and_expect_rows(clicks, last_x=900)
         self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after Stop')
         self.observer.events.clear()
-        self.click_control('IDC_PLAY', self.program.snapshot())
-        self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'press' and e['x'] == 220, 10),
+        # The shell may take the first click on the window just shown again: Play until it plays (its progress
+        # window shows, or the first click has come already).
+        first_played = lambda e: e['kind'] == 'press' and e['x'] == 220  # noqa: E731
+        for _ in range(3):
+            self.click_control('IDC_PLAY', self.program.snapshot())
+            if self.program.wait_for(recording, 3) is not None or self.observer.wait_for(first_played, 0.5):
+                break
+        self.assertTrue(self.observer.wait_for(first_played, 10),
                         'the first click was not played: ' + self.program.stderr())
         self.assertTrue(gs.indicator_shown(), 'no indicator while playing')
         self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 900, 10))
@@ -354,11 +394,14 @@ class ProgramInGnomeTest(unittest.TestCase):
         squatter = gs.Stranger(self.folder.name)
         try:
             self.assertEqual(squatter.answer, 'ready')
-            ui = self.press_until('IDC_RECORD', recording, self.start())
+            ui = self.press_until('IDC_RECORD', notice_box, self.start())
             said = self.program.stderr()
             self.assertIn(f'org.tappadoo.Tappadoo is held by process {squatter.process.pid} ({squatter.path}), '
                           'which is not this Tappadoo; Tappadoo records and plays clicks anyway.', said)
             self.assertNotIn('only on X11 windows', said)
+            # Who holds the name is said in the window too, once, at the first Record; then it records.
+            self.assertEqual(notice_box(ui)['messageBox']['text'], said.strip()[len('tappadoo: '):])
+            ui = self.ok_the_notice(ui, recording)
             self.remote.click(640, 300, 1, hold_s=0.05)
             self.stop_and_expect_rows([(1, 640, 300)], last_x=640)
             self.assertIsNotNone(ui)
@@ -450,6 +493,16 @@ class ProgramInGnomeTest(unittest.TestCase):
             self.assertIn('installed but not running', said)
             self.assertIn('gnome-extensions enable tappadoo@tappadoo.org', said)
             self.assertEqual(said.count('tappadoo:'), 1, said)
+            # Shown in the window at the first Record, what it said on standard error without the name.
+            ui = self.press_until('IDC_RECORD', notice_box)
+            box = notice_box(ui)['messageBox']
+            self.assertEqual(box['text'], said.strip()[len('tappadoo: '):])
+            self.assertEqual(box['icon'], 'warning')
+            ui = self.ok_the_notice(ui, recording)
+            self.press_until('IDC_STOP', idle, ui)
+            # Not at the next Record: only the question whether to replace the rows (its end marker).
+            ui = self.press_until('IDC_RECORD', message_boxes)
+            self.assertEqual([w['title'] for w in message_boxes(ui)], ['確認'])
         finally:
             if self.program:
                 self.program.stop()

@@ -77,6 +77,7 @@ TEST_F(MessageBoxTest, ShowsTheExactTextsButtonsAndIconAndReportsTheAnswer) {
         MessageIcon icon;
         Answer answer;
         MessageResult result;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
     } cases[] = {
         {"OK box, OK", MessageButtons::Ok, MessageIcon::None, Answer::Ok, MessageResult::Ok},
         {"OK box, Escape is OK", MessageButtons::Ok, MessageIcon::None, Answer::Escape, MessageResult::Ok},
@@ -89,7 +90,10 @@ TEST_F(MessageBoxTest, ShowsTheExactTextsButtonsAndIconAndReportsTheAnswer) {
          MessageResult::Cancel},
         {"OK/Cancel, close box is Cancel", MessageButtons::OkCancel, MessageIcon::None, Answer::CloseBox,
          MessageResult::Cancel},
-        {"stop icon", MessageButtons::Ok, MessageIcon::Stop, Answer::Ok, MessageResult::Ok},
+        {"stop icon", MessageButtons::Ok, MessageIcon::Stop, Answer::Ok, MessageResult::Ok,
+         QMessageBox::Critical},
+        {"warning icon", MessageButtons::Ok, MessageIcon::Warning, Answer::Escape, MessageResult::Ok,
+         QMessageBox::Warning},
     };
     // Leading and trailing blanks and markup-like text stay as they are.
     const std::wstring text = std::wstring(texts::kEventCountMax) + L" <b>x</b> & y";
@@ -123,7 +127,7 @@ TEST_F(MessageBoxTest, ShowsTheExactTextsButtonsAndIconAndReportsTheAnswer) {
         EXPECT_EQ(seen.caption, QStringLiteral("確認"));
         EXPECT_EQ(seen.text.toStdWString(), text);
         EXPECT_EQ(seen.format, Qt::PlainText);
-        EXPECT_EQ(seen.icon, c.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+        EXPECT_EQ(seen.icon, c.shownIcon);
         const std::vector<QMessageBox::StandardButton> buttons =
             c.buttons == MessageButtons::Ok
                 ? std::vector<QMessageBox::StandardButton>{QMessageBox::Ok}

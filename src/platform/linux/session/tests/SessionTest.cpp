@@ -8,7 +8,9 @@
 #include "fakes/FakePlatform.h"
 #include "fakes/VirtualClock.h"
 #include "platform/linux/session/ChooseInputPath.h"
+#include "platform/linux/session/Say.h"
 #include "platform/linux/session/Session.h"
+#include "platform/linux/x11/XWaylandConsent.h"
 
 namespace tappadoo::session {
 namespace {
@@ -146,6 +148,76 @@ TEST(FallBack, EachPartComesFromTheDesktopWhenItGivesItAndTheHooksOriginWithItsH
         EXPECT_EQ(path->Screen(), &from(c.screen).screen);
         EXPECT_EQ(path->HookOrigin().x, c.hook ? 0 : -1920);
         EXPECT_EQ(path->HookOrigin().y, c.hook ? 40 : 0);
+    }
+}
+
+TEST(GatheredLines, KeepsWhatIsSaidUntilTakenAndPassesEveryLineOn) {
+    std::vector<std::string> passedOn;
+    GatheredLines said([&](const std::string& line) { passedOn.push_back(line); });
+    // A part keeps a copy of the SayLine for what goes wrong later.
+    const SayLine kept = said.Say();
+    said.Say()("tappadoo: one");
+    kept("tappadoo: two");
+    EXPECT_EQ(said.Take(), (std::vector<std::string>{"tappadoo: one", "tappadoo: two"}));
+    kept("tappadoo: later");
+    EXPECT_EQ(said.Take(), std::vector<std::string>{});
+    EXPECT_EQ(passedOn, (std::vector<std::string>{"tappadoo: one", "tappadoo: two", "tappadoo: later"}));
+}
+
+TEST(WindowNotice, EachLineAParagraphWithoutTheProgramsNameBeginningWithACapital) {
+    const struct {
+        std::vector<std::string> lines;
+        std::string notice;
+    } cases[] = {
+        {{}, ""},
+        {{"tappadoo: this is a Wayland session."}, "This is a Wayland session."},
+        {{"tappadoo: KWin cannot record (x).", "tappadoo: KWin does not let Tappadoo make clicks."},
+         "KWin cannot record (x).\n\nKWin does not let Tappadoo make clicks."},
+        {{"tappadoo: GNOME Shell's extension", "", "tappadoo: "}, "GNOME Shell's extension"},
+        {{"no name in front: \"/home/\xc3\xa9\""}, "No name in front: \"/home/\xc3\xa9\""},
+        {{"tappadoo: org.tappadoo.Tappadoo is held by process 7."},
+         "org.tappadoo.Tappadoo is held by process 7."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        EXPECT_EQ(WindowNotice(c.lines), c.notice);
+    }
+}
+
+TEST(XWaylandAsksBeforeXTest, OnlyThisDisplaysXwaylandStartedWithTheEiPortal) {
+    using x11::ProcessInfo;
+    const ProcessInfo shell{100, 1, {"/usr/bin/gnome-shell"}};
+    const ProcessInfo mutter51{101, 100, {"/usr/bin/Xwayland", ":1", "-rootless", "-enable-ei-portal"}};
+    const ProcessInfo mutter43{201, 200, {"/usr/bin/Xwayland", ":0", "-rootless", "-noreset"}};
+    // A compositor that hands XWayland its sockets names no display on its command line.
+    const ProcessInfo kwin67{301, 300, {"Xwayland", "-displayfd", "6", "-rootless", "-enable-ei-portal"}};
+    const ProcessInfo xvfb{400, 1, {"Xvfb", ":54", "-screen", "0", "1920x1080x24"}};
+    const ProcessInfo xwaylandAlone{500, 1, {"Xwayland", ":5", "-enable-ei-portal"}};
+    const struct {
+        const char* name;
+        std::vector<ProcessInfo> processes;
+        int lockPid;
+        bool asks;
+    } cases[] = {
+        {"GNOME 51: the shell wrote the lock, its child serves", {shell, mutter51, mutter43}, 100, true},
+        {"GNOME 43 beside another session's GNOME 51", {shell, mutter51, mutter43}, 200, false},
+        {"KWin 6.7", {kwin67, xvfb}, 300, true},
+        {"an X server of its own beside a session's Xwayland", {kwin67, xvfb}, 400, false},
+        {"an Xwayland that wrote its own lock", {xwaylandAlone}, 500, true},
+        {"no lock file", {shell, mutter51}, -1, false},
+        {"an Xwayland of its own without the portal", {{600, 1, {"Xwayland", "-auth", "x"}}}, 600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(x11::XWaylandAsksBeforeXTest(c.processes, c.lockPid), c.asks);
+    }
+}
+
+TEST(DisplayNumber, OfEachFormOfDisplay) {
+    const std::pair<const char*, int> cases[] = {{":0", 0}, {":1.0", 1},  {"unix:12", 12},
+                                                 {"", -1},  {"host", -1}, {":x", -1}};
+    for (const auto& [display, number] : cases) {
+        EXPECT_EQ(x11::DisplayNumber(display), number) << display;
     }
 }
 
