@@ -61,6 +61,14 @@ function buttonMasks() {
     ];
 }
 
+// The shell's Clutter backend: GNOME 43-48 hand it out through Clutter.get_default_backend(), which GNOME 51 no
+// longer has; there the stage's context holds it.
+function clutterBackend() {
+    if (typeof Clutter.get_default_backend === 'function')
+        return Clutter.get_default_backend();
+    return global.stage.get_context().get_backend();
+}
+
 // The executable name of a process, as the kernel has it; '' when it cannot be read. A program replaced on
 // disk while it runs (a package upgrade) still is the program that was started.
 function executableName(pid) {
@@ -347,7 +355,7 @@ var TappadooShellService = class TappadooShellService {
 
     _ensureDevice() {
         if (!this._device) {
-            const seat = Clutter.get_default_backend().get_default_seat();
+            const seat = clutterBackend().get_default_seat();
             this._device = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
         }
         return this._device;
