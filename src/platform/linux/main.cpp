@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +65,21 @@ tappadoo::qt::DevicePoint PrimaryMonitorCorner() {
 
 void Say(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Qt's X11 platform says "The X11 connection broke" and calls exit() when the X server goes; on the way out
+// Qt 6.8 prints two more lines about the capture's threads. The program says its own one line instead and
+// ends at once with 1, before any destructor runs.
+QtMessageHandler g_qtMessageHandler = nullptr;
+void EndWhenTheDisplayBreaks(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        const std::string line = tappadoo::qt::DisplayLostMessage(std::getenv("DISPLAY")) + "\n";
+        if (::write(STDERR_FILENO, line.data(), line.size()) < 0) {
+            // Nobody is left to tell.
+        }
+        ::_exit(1);
+    }
+    g_qtMessageHandler(type, context, message);
 }
 
 // KWin's click capture on a KDE Wayland session when its effect is there; otherwise null, with the notice
@@ -141,6 +158,7 @@ int main(int argc, char** argv) {
             Say(qt::WaylandNotice());
         }
     }
+    g_qtMessageHandler = qInstallMessageHandler(EndWhenTheDisplayBreaks);
     // Qt aborts when it cannot reach the display; say it plainly instead.
     if (!x11::OpenDisplayConnection({})) {
         Say(qt::NoDisplayMessage(std::getenv("DISPLAY")));
