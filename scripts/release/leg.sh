@@ -33,7 +33,7 @@ bash "$here/root.sh" run --ro-bind "$checkout" "$checkout" --bind "$checkout/bui
     "$codename" -- bash -c '
         set -euo pipefail
         cd "$1"
-        echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(g++ --version | head -n 1), cmake $(cmake --version | sed -n "1s/.* //p"), Qt $(sed -n "s/.*set(PACKAGE_VERSION \"\(.*\)\").*/\1/p" /usr/lib/x86_64-linux-gnu/cmake/Qt6/Qt6ConfigVersion.cmake 2>/dev/null)"
+        echo "== $(. /etc/os-release && echo "$PRETTY_NAME"): $(g++ --version | head -n 1), cmake $(cmake --version | sed -n "1s/.* //p"), Qt $(dpkg-query -W -f="\${Version}" qt6-base-dev)"
         bash scripts/install-deps.sh --for test
         echo "== configure and build: default"
         cmake --preset default >/dev/null
