@@ -80,8 +80,8 @@ test_packages=(
   # D-Bus test clients (Debian's python3 with python3-dbus and python3-gi) and gdbus
   gnome-shell gjs pipewire wireplumber xwayland qt6-wayland python3 python3-dbus python3-gi libglib2.0-bin
   # packages (scripts/package.sh) and their checks; the other releases' roots for their legs and packages
-  # (scripts/release/root.sh)
-  nsis zip unzip dpkg-dev file desktop-file-utils debootstrap
+  # (scripts/release/root.sh: debootstrap, and ip for the container's loopback)
+  nsis zip unzip dpkg-dev file desktop-file-utils debootstrap iproute2
   # the Debian package's checks: lintian, its manual page (man-db), the file type of recordings
   # (shared-mime-info, xdg-utils, and libglib2.0-bin for gio, which xdg-mime asks as GNOME does)
   lintian man-db shared-mime-info xdg-utils
