@@ -12,7 +12,7 @@ clicker=$build/tests/linux/kde/fake_input_clicker
 session=$(mktemp -d "${TMPDIR:-/tmp}/tappadoo-kde-bench-XXXXXX")
 trap 'bash scripts/kde/session.sh stop "$session"' EXIT
 # KWin lists its effects when it starts: the built one is where it looks from the start.
-XDG_DATA_DIRS=$build/share:/usr/local/share:/usr/share bash scripts/kde/session.sh start --grant "$clicker" "$session"
+XDG_DATA_DIRS=$build/share:/usr/local/share:/usr/share bash scripts/kde/session.sh start --pointer "$clicker" "$session"
 TAPPADOO_KDE_SESSION_DIR=$session TAPPADOO_KDE_SESSION_SCRIPT=scripts/kde/session.sh \
     TAPPADOO_FAKE_INPUT_CLICKER=$clicker \
     bash tests/linux/kde/capture/in-session.sh "$build/bench/kde_capture_delay" "$clicks"

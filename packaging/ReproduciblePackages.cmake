@@ -4,6 +4,9 @@
 #   again by zip, sorted by name, with only the modification times and modes, in UTC.
 # - CPack's Debian package stamps its ar members with the time of packing: built again by dpkg-deb from its own
 #   contents, which stamps them with SOURCE_DATE_EPOCH (set by PerGenerator.cmake) and sorts the entries.
+#   CPack's Installed-Size is the disk space the staged files take, which differs from one file system to
+#   another (tmpfs or ext4): counted again from the contents as dpkg-gencontrol counts, each file's size in
+#   KiB rounded up and 1 KiB for any other entry.
 if(CPACK_GENERATOR STREQUAL "ZIP")
   find_program(zip_program zip REQUIRED)
   set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
@@ -20,6 +23,22 @@ elseif(CPACK_GENERATOR STREQUAL "DEB")
     set(tree "${package}.tree")
     file(REMOVE_RECURSE "${tree}")
     execute_process(COMMAND ${dpkg_deb} --raw-extract "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true "${tree}/*")
+    set(kib 0)
+    foreach(entry IN LISTS entries)
+      file(RELATIVE_PATH relative "${tree}" "${entry}")
+      if(relative MATCHES "^DEBIAN(/|$)")
+        continue()
+      elseif(NOT IS_SYMLINK "${entry}" AND NOT IS_DIRECTORY "${entry}")
+        file(SIZE "${entry}" bytes)
+        math(EXPR kib "${kib} + (${bytes} + 1023) / 1024")
+      else()
+        math(EXPR kib "${kib} + 1")
+      endif()
+    endforeach()
+    file(READ "${tree}/DEBIAN/control" control)
+    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+    file(WRITE "${tree}/DEBIAN/control" "${control}")
     execute_process(COMMAND find "${tree}" -exec touch --no-dereference --date=@$ENV{SOURCE_DATE_EPOCH} {} +
                     COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE "${package}")

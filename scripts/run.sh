@@ -14,8 +14,9 @@ case ${1:-} in
 usage: bash scripts/run.sh [ARGUMENT...]
 
 Builds the native Linux program tappadoo (Qt 6, X11) in build/default, after
-installing what the build needs, and starts it on your X display with the
-ARGUMENTs, for example:
+installing what building and starting it needs on Debian 12, 13 or unstable
+(scripts/install-deps.sh --for run: no compositor, Wine or test tools), and
+starts it on your X display with the ARGUMENTs, for example:
 
   bash scripts/run.sh                                  start it empty
   bash scripts/run.sh /File ~/clicks.me /Interval 1    load clicks.me, play it once
@@ -36,7 +37,7 @@ esac
 
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --for run
 
 echo "== building tappadoo (Qt 6, X11)"
 cmake --preset default >/dev/null

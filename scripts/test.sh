@@ -1,8 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every configuration and runs every test. Ends with one summary line in
 # CTest's form covering all configurations.
+#
+#   bash scripts/test.sh [--release RELEASE]...
+#
+# Besides this system's configurations, a leg per other Debian release: the default preset built and tested
+# in a root of that release, entered as a container (scripts/release/leg.sh). Debian 13's leg always runs;
+# --release unstable (or TAPPADOO_RELEASES="unstable") adds Debian unstable's. A release that is this system's
+# own is this run itself. A leg whose root cannot be made counts as failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# shellcheck source=release/lib.sh
+source scripts/release/lib.sh
+legs=(trixie)
+asked=(${TAPPADOO_RELEASES:-})
+while [ $# -gt 0 ]; do
+    case $1 in
+        --release) asked+=("${2:?--release needs a release: 13, trixie, unstable or sid}"); shift 2 ;;
+        *)
+            echo "usage: bash scripts/test.sh [--release RELEASE]..." >&2
+            exit 2
+            ;;
+    esac
+done
+for release in "${asked[@]}"; do
+    legs+=("$(release_codename "$release")") || exit 2
+done
+mapfile -t legs < <(printf '%s\n' "${legs[@]}" | awk -v host="$(host_codename)" '$0 != "" && $0 != host && !seen[$0]++')
 
 bash scripts/install-deps.sh
 
@@ -54,16 +79,27 @@ ctest --preset mingw -j "$jobs" 2>&1 | tee "$log" || true
 summary "$log"
 rm -f "$log"
 
-# The packages people install. package.sh builds them in trees of its own; the mingw (and default)
-# configurations above made and checked the same packages from their trees. Two builds of one commit in two
-# places: the bytes must agree.
+# The other releases' legs, each in its root (made the first time, in a few minutes, and kept under
+# /var/tmp/tappadoo-roots).
+for codename in "${legs[@]}"; do
+    echo "== leg: $(release_label "$codename")"
+    log=$(mktemp)
+    bash scripts/release/leg.sh "$codename" 2>&1 | tee "$log" || true
+    summary "$log"
+    rm -f "$log"
+done
+
+# The packages people install. package.sh builds them in trees of its own; the mingw and default
+# configurations above (and the Debian 13 leg's default, build/debian13/default) made and checked the same
+# packages from their trees. Two builds of one commit in two places: the bytes must agree.
 echo "== packages: scripts/package.sh"
 total=$((total + 1))
 if bash scripts/package.sh; then
     for package in dist/*; do
         [ "$(basename "$package")" = SHA256SUMS ] && continue
         total=$((total + 1))
-        tested=$(ls build/*/packages/"$(basename "$package")" 2>/dev/null | head -n 1 || true)
+        tested=$(ls build/*/packages/"$(basename "$package")" build/debian*/default/packages/"$(basename "$package")" \
+            2>/dev/null | head -n 1 || true)
         if [ -n "$tested" ] && cmp -s "$package" "$tested"; then
             echo "identical to the tested package: $package"
         else

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A headless GNOME Shell session on Wayland for tests: gnome-shell 43 with a virtual monitor, XWayland for X11
-# clients, its own session bus (which also stands in for the system bus), PipeWire for mutter's screen-cast
-# streams, and Tappadoo's extension installed and enabled. Everything runs in a private mount namespace with
-# home, XDG folders and runtime folder inside the session folder, and is started and stopped by process id.
+# A headless GNOME Shell session on Wayland for tests: gnome-shell (43 on Debian 12, 48 on 13, 51 on unstable)
+# with a virtual monitor, XWayland for X11 clients, its own session bus (which also stands in for the system
+# bus), PipeWire for mutter's screen-cast streams, and Tappadoo's extension installed and enabled. Everything
+# runs in a private mount namespace with home, XDG folders and runtime folder inside the session folder, and
+# is started and stopped by process id.
 #
 #   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until the shell and the extension answer
 #   session.sh stop [--name NAME] [DIR]  end everything the session started and delete DIR
@@ -78,8 +79,11 @@ overview_closed() {  # dir
         org.gnome.Shell OverviewActive 2>/dev/null | grep -q false
 }
 
-shell_up() {  # dir: the shell runs, answers on its bus and has XWayland
-    [ -f "$1/gnome-shell.pid" ] && shell_answers "$1" && xwayland_ready "$1"
+# The shell runs, answers on its bus, has XWayland and has said that it started: before that line, mutter 51
+# gave no window input in 1 of 5 fresh sessions.
+shell_up() {  # dir
+    [ -f "$1/gnome-shell.pid" ] && shell_answers "$1" && xwayland_ready "$1" &&
+        grep -q 'GNOME Shell started at' "$1/gnome-shell.log"
 }
 
 shell_answers() {  # dir

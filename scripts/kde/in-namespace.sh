@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Run by session.sh inside a private mount namespace (unshare -m): the session's own bus and a headless KWin
 # with XWayland, each with its process id in the session folder. Ends them all when it gets SIGTERM.
-#   in-namespace.sh DIR WIDTH HEIGHT
+#   in-namespace.sh DIR WIDTH HEIGHT KWIN_MAJOR
 set -uo pipefail
-dir=$1 width=$2 height=$3
+dir=$1 width=$2 height=$3 kwin_major=$4
 
 # XWayland's sockets go into a private /tmp/.X11-unix (the host's may not be writable by all); clients outside
 # this namespace reach XWayland through its abstract sockets. The display's lock file stays in the shared /tmp,
@@ -12,7 +12,7 @@ mount -t tmpfs -o mode=1777 none /tmp/.X11-unix || exit 1
 
 export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
 export XDG_CACHE_HOME=$dir/home/.cache XDG_STATE_HOME=$dir/home/.local/state XDG_RUNTIME_DIR=$dir/run
-export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true KDE_SESSION_VERSION=$kwin_major
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
 # JavaScript effects load only where KWin thinks animations work, which software rendering is not.
 export KWIN_EFFECTS_FORCE_ANIMATIONS=1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A headless KDE Plasma Wayland compositor for tests: KWin 5.27 with a virtual output, XWayland for X11
-# clients and its own session bus. Everything runs in a private mount namespace with home, XDG folders and
-# runtime folder inside the session folder, and is started and stopped by process id.
+# A headless KDE Plasma Wayland compositor for tests: KWin (5.27 on Debian 12, 6.3 on 13, 6.7 on unstable)
+# with a virtual output, XWayland for X11 clients and its own session bus. Everything runs in a private mount
+# namespace with home, XDG folders and runtime folder inside the session folder, and is started and stopped by
+# process id.
 #
 #   session.sh start [OPTIONS] [DIR]        start a session in DIR and wait until KWin and XWayland answer
 #   session.sh grant EXE [--name NAME] [DIR]  let EXE use KWin's fake-input protocol in a running session
@@ -12,6 +13,10 @@
 #
 # Options of start:
 #   --grant EXE   (repeatable) let EXE use KWin's fake-input protocol
+#   --pointer EXE grant EXE (fake_input_clicker) and, on KWin 6.7 and later, keep it connected from start to
+#                 stop as a desktop's mouse: with no pointer device of its own, KWin 6.7 takes the seat's
+#                 pointer away when the last fake-input client goes, and a release a window has not read by
+#                 then is lost for it
 #   --size WxH    the virtual output (default 1280x800)
 #   --name NAME   a second session of the same CTest run, beside the unnamed one
 #
@@ -35,6 +40,30 @@ source "$here/../lib/ctest-sessions.sh"
 # shellcheck source=../lib/session-processes.sh
 source "$here/../lib/session-processes.sh"
 
+# KWin's version as MAJOR.MINOR, from its package (kwin_wayland --version needs a display).
+kwin_version() {
+    local version
+    version=$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null | sed -nE 's/^([0-9]+:)?([0-9]+\.[0-9]+).*/\2/p')
+    echo "${version:-5.27}"
+}
+
+# KDE's service cache builder of that KWin (KWin 6 reads only KF6's cache), and the qdbus at hand (Qt 6's is
+# named qdbus6).
+service_cache_builder() {  # dir
+    if [ "$(kwin_major "$1")" -ge 6 ]; then echo kbuildsycoca6; else echo kbuildsycoca5; fi
+}
+qdbus_program() {
+    local program
+    for program in qdbus6 qdbus; do
+        command -v "$program" >/dev/null 2>&1 && { echo "$program"; return; }
+    done
+    echo qdbus
+}
+
+kwin_major() {  # dir
+    cut -d. -f1 "$1/kwin-version"
+}
+
 session_environment() {  # dir: the folders and bus every program of the session sees
     local dir=$1
     cat <<ENV
@@ -48,7 +77,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/bus
 export XDG_SESSION_TYPE=wayland
 export XDG_CURRENT_DESKTOP=KDE
 export KDE_FULL_SESSION=true
-export KDE_SESSION_VERSION=5
+export KDE_SESSION_VERSION=$(kwin_major "$dir")
 ENV
 }
 
@@ -81,9 +110,10 @@ ENTRY
 }
 
 rebuild_service_cache() {  # dir
-    local dir=$1
-    if ! (eval "$(session_environment "$dir")" && kbuildsycoca5) >>"$dir/kbuildsycoca.log" 2>&1; then
-        echo "session.sh: kbuildsycoca5 failed; see $dir/kbuildsycoca.log" >&2
+    local dir=$1 builder
+    builder=$(service_cache_builder "$dir")
+    if ! (eval "$(session_environment "$dir")" && "$builder") >>"$dir/kbuildsycoca.log" 2>&1; then
+        echo "session.sh: $builder failed; see $dir/kbuildsycoca.log" >&2
         return 1
     fi
 }
@@ -105,11 +135,12 @@ xwayland_ready() {  # dir: KWin started the noting program, which it does once X
 }
 
 start() {
-    local dir="" name="" size=1280x800 width height exe started
+    local dir="" name="" size=1280x800 width height exe started pointer=""
     local grants=()
     while [ $# -gt 0 ]; do
         case $1 in
             --grant) grants+=("${2:?--grant needs a program}"); shift ;;
+            --pointer) pointer=${2:?--pointer needs a program}; grants+=("$pointer"); shift ;;
             --size) size=${2:?--size needs WxH}; shift ;;
             --name) name=${2:?--name needs a name}; shift ;;
             -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
@@ -137,6 +168,23 @@ start() {
         "$dir/home/.cache" "$dir/run"
     chmod 700 "$dir/run"
     echo $$ >"$dir/owner"
+    kwin_version >"$dir/kwin-version"
+    # kbuildsycoca6 builds nothing without a menu to read; a desktop has one, this session only the entries.
+    mkdir -p "$dir/home/.config/menus"
+    cat >"$dir/home/.config/menus/applications.menu" <<'MENU'
+<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN" "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">
+<Menu>
+  <Name>Applications</Name>
+  <DefaultAppDirs/>
+  <Include><All/></Include>
+</Menu>
+MENU
+    # KWin 6.7 hands XWayland's XTEST input to itself through libei and asks the user first, which nobody
+    # answers here: XWayland handles XTEST itself, as with KWin 6.3 and 5.27.
+    cat >"$dir/home/.config/kwinrc" <<'KWINRC'
+[Plugins]
+eisEnabled=false
+KWINRC
     # The installed kwin_wayland carries a file capability, which this sandbox refuses to execute; a plain copy
     # has none.
     cp /usr/bin/kwin_wayland "$dir/kwin_wayland"
@@ -147,9 +195,13 @@ start() {
     done
     [ ${#grants[@]} -gt 0 ] || rebuild_service_cache "$dir" || { rm -rf "$dir"; return 1; }
 
-    setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$width" "$height" </dev/null >"$dir/session.log" 2>&1 &
+    setsid unshare -m bash "$here/in-namespace.sh" "$dir" "$width" "$height" "$(kwin_major "$dir")" \
+        </dev/null >"$dir/session.log" 2>&1 &
     echo $! >"$dir/namespace.pid"
     wait_until_up "$dir" KWin "$dir/kwin.log" 0.05 kwin_up "$dir" || return 1
+    if [ -n "$pointer" ] && kwin_67_or_later "$dir"; then
+        hold_pointer "$dir" "$pointer" || { stop "$dir" keep; return 1; }
+    fi
 
     local display authority
     display=$(sed -n 1p "$dir/xwayland")
@@ -158,6 +210,8 @@ start() {
         echo "export TAPPADOO_KDE_SESSION=$dir"
         echo "export KWIN_PID=$(cat "$dir/kwin.pid")"
         session_environment "$dir"
+        echo "export TAPPADOO_KBUILDSYCOCA=$(service_cache_builder "$dir")"
+        echo "export TAPPADOO_QDBUS=$(qdbus_program)"
         echo "export WAYLAND_DISPLAY=wayland-tappadoo"
         echo "export DISPLAY=$display"
         if [ -n "$authority" ]; then
@@ -166,13 +220,43 @@ start() {
             echo "unset XAUTHORITY"
         fi
     } >"$dir/env"
+    # XWayland of KWin 6.7 without libei drops the first key or button that XTEST gives it (measured: the
+    # first of three xdotool clicks never reached the server; after a key, none was lost). A Shift tap
+    # changes nothing anywhere.
+    if kwin_67_or_later "$dir" &&
+        ! (eval "$(cat "$dir/env")" && xdotool key shift) >>"$dir/session.log" 2>&1; then
+        echo "session.sh: xdotool could not reach XWayland on $display" >&2
+        stop "$dir" keep
+        return 1
+    fi
     echo "session.sh: KWin session (Wayland, X11 display $display) in $dir, up in $((($(date +%s%N) - started) / 1000000)) ms"
+}
+
+kwin_67_or_later() {  # dir
+    local major minor
+    IFS=. read -r major minor <"$1/kwin-version"
+    [ "$major" -gt 6 ] || { [ "$major" -eq 6 ] && [ "$minor" -ge 7 ]; }
+}
+
+# hold_pointer dir exe: exe connected to KWin's fake input until the session stops, sending nothing. It reads
+# its commands from a pipe it holds open itself, so that it never sees their end.
+hold_pointer() {
+    local dir=$1 exe=$2
+    mkfifo "$dir/pointer.in"
+    (eval "$(session_environment "$dir")" && export WAYLAND_DISPLAY=wayland-tappadoo &&
+        exec setsid "$exe" <>"$dir/pointer.in" >"$dir/pointer.log" 2>&1) &
+    echo $! >"$dir/pointer.pid"
+    if ! wait_for 200 grep -q '^ready' "$dir/pointer.log"; then
+        echo "session.sh: $exe did not connect to KWin's fake input; see $dir/pointer.log" >&2
+        return 1
+    fi
 }
 
 stop() {  # dir [keep]
     local dir=$1 keep=${2:-} kwin_pid=""
     [ -d "$dir" ] || return 0
     [ -f "$dir/kwin.pid" ] && kwin_pid=$(cat "$dir/kwin.pid")
+    stop_pid "$dir/pointer.pid"
     stop_pid "$dir/kwin.pid"
     stop_pid "$dir/dbus.pid"
     stop_pid "$dir/namespace.pid"
@@ -218,7 +302,7 @@ case $command in
         ;;
     reap) reap ;;
     *)
-        echo "usage: session.sh start [--grant EXE]... [--size WxH] [--name NAME] [DIR]" >&2
+        echo "usage: session.sh start [--grant EXE]... [--pointer EXE] [--size WxH] [--name NAME] [DIR]" >&2
         echo "       session.sh grant EXE [--name NAME] [DIR]" >&2
         echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
         exit 2

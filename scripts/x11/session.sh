@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A native X11 test session: a private X server (Xvfb, 1920x1080x24 by default, on the first free display from
-# :100 to :199, no TCP), a window manager (openbox, one desktop, no desktop menus) and a tray host (trayer),
-# each started and stopped by its process id. Nothing of the user's is read: the window manager and the tray
+# :100 to :199, no TCP), a window manager (openbox, one desktop, no desktop menus) and a tray host (trayer, or
+# stalonetray where there is no trayer, as on Debian unstable), each started and stopped by its process id. Nothing of the user's is read: the window manager and the tray
 # host get a home and XDG folders of their own inside the session folder.
 #
 #   session.sh start [OPTIONS] [DIR]   start a session in DIR and wait until it is ready
@@ -72,10 +72,17 @@ start_wm() {
 }
 
 start_tray() {
-    local dir=$1
-    start_private "$dir" tray trayer --edge top --align right --widthtype request --height 24
-    # trayer creates its panel and takes the tray selection in one go at start-up.
-    if ! wait_for 200 xdotool search --classname trayer; then
+    local dir=$1 host=trayer
+    if command -v trayer >/dev/null 2>&1; then
+        start_private "$dir" tray trayer --edge top --align right --widthtype request --height 24
+    else
+        # The same corner and icon size as trayer's.
+        host=stalonetray
+        start_private "$dir" tray stalonetray --geometry 1x1-0+0 --grow-gravity NE --icon-gravity NE \
+            --icon-size 22 --window-type dock --skip-taskbar
+    fi
+    # Both create their window and take the tray selection in one go at start-up.
+    if ! wait_for 200 xdotool search --classname "$host"; then
         echo "session.sh: the tray host did not start; see $dir/tray.log" >&2
         return 1
     fi

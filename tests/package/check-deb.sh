@@ -3,8 +3,9 @@
 # - its metadata: name, version, architecture, section, maintainer, description, and dependencies computed
 #   from the binary plus the Qt platform plugin and a Japanese font;
 # - its contents: exactly the program, the desktop entry, the icon at the usual sizes, the manual page, the
-#   file type of recordings, the copyright file, the changelog and the GNOME Shell extension (the flavour for
-#   Debian 12's GNOME 43), owned by root with the usual modes; the program stripped; the desktop entry valid,
+#   file type of recordings, the copyright file, the changelog and the GNOME Shell extension in the flavour
+#   of this release's GNOME (Debian 12: GNOME 43; later releases: 45 and newer), owned by root with the usual
+#   modes; the program stripped; the desktop entry valid,
 #   pointing at both and opening recordings;
 # - lintian finds no error and no warning (its informational tags are printed);
 # - the manual page renders without a warning; the program answers --version with the package's version;
@@ -22,6 +23,9 @@ version=${2:?usage: check-deb.sh DEB VERSION}
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The package is built and checked on the release it is for.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 work=$(mktemp -d)
 program_pid=""
@@ -47,7 +51,10 @@ echo "Depends: $depends"
 # From the binary (dpkg-shlibdeps); then what no library link shows.
 # One line per dependency, without versions: "libc6", "fonts-vlgothic | fonts-japanese-gothic".
 dependencies=$(tr ',' '\n' <<<"$depends" | sed -E 's/\([^)]*\)//g; s/^ +//; s/ +$//; s/ +/ /g')
-for dependency in libc6 libstdc++6 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libx11-6 libxcb1 \
+# From Debian 13 on, QtCore's package carries the name of the 64-bit time move.
+qt_core=libqt6core6
+[ "$release" = bookworm ] || qt_core=libqt6core6t64
+for dependency in libc6 libstdc++6 "$qt_core" libqt6dbus6 libqt6gui6 libqt6widgets6 libx11-6 libxcb1 \
     libxcb-record0 libxcb-xtest0 libxcb-randr0 libsystemd0 \
     qt6-qpa-plugins "fonts-vlgothic | fonts-japanese-gothic"; do
     grep -Fqx "$dependency" <<<"$dependencies" || fail "Depends lacks $dependency"
@@ -129,9 +136,18 @@ fi
 extension="$work/extracted/usr/share/gnome-shell/extensions/tappadoo@tappadoo.org"
 if [ -f "$extension/metadata.json" ]; then
     grep -q '"uuid": *"tappadoo@tappadoo.org"' "$extension/metadata.json" || fail "the extension's uuid is not its folder's"
-    grep -q '"43"' "$extension/metadata.json" || fail "the extension does not declare GNOME 43"
-    # GNOME 43 loads extensions through imports.*: that flavour has no ES module import.
-    ! grep -q '^import ' "$extension/extension.js" || fail "the extension is the GNOME 45+ flavour"
+    if [ "$release" = bookworm ]; then
+        grep -q '"43"' "$extension/metadata.json" || fail "the extension does not declare GNOME 43"
+        # GNOME 43 loads extensions through imports.*: that flavour has no ES module import.
+        ! grep -q '^import ' "$extension/extension.js" || fail "the extension is the GNOME 45+ flavour"
+    else
+        # This release's GNOME (48 on Debian 13) takes only an ES module.
+        shell=$(gnome-shell --version 2>/dev/null | sed -nE 's/^GNOME Shell ([0-9]+).*/\1/p')
+        [ -n "$shell" ] || fail "no gnome-shell to ask for its version"
+        grep -q "\"${shell:-none}\"" "$extension/metadata.json" ||
+            fail "the extension does not declare this release's GNOME ${shell:-}"
+        grep -q '^import ' "$extension/extension.js" || fail "the extension is the GNOME 43-44 flavour"
+    fi
 fi
 for size in 16 22 24 32 48 64 128 256; do
     icon="$work/extracted/usr/share/icons/hicolor/${size}x${size}/apps/tappadoo.png"

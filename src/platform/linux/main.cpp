@@ -25,6 +25,7 @@
 #include "platform/linux/qt/WindowsCommandLine.h"
 #include "platform/linux/realtime/RealtimePlaybackInput.h"
 #include "platform/linux/session/ChooseInputPath.h"
+#include "platform/linux/session/DisplayLoss.h"
 #include "platform/linux/session/Say.h"
 #include "platform/portable/SteadyClock.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     if (!desktopSession) {
         return 1;
     }
+    session::EndOnceWhenTheDisplayBreaks();
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tappadoo"));

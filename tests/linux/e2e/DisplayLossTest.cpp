@@ -1,8 +1,8 @@
 // The X server goes away while the program records or plays (a crash, a closed ssh -X session): the program
-// ends once, from its UI thread, with exit code 1 and one line on stderr; never by a signal or a second exit
-// from another thread. Each round is a fresh private server, reached over its local socket or over TCP, and
-// killed at a different moment. Before the program handled this, most rounds of every case crashed or spoke
-// more than once; a few rounds per case are enough to see it.
+// ends once, from its UI thread, with exit code 1 and one line of its own on stderr; never by a signal or a
+// second exit from another thread. Each round is a fresh private server, reached over its local socket or
+// over TCP, and killed at a different moment. Before the program handled this, most rounds of every case
+// crashed or spoke more than once; a few rounds per case are enough to see it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,6 +103,10 @@ protected:
         EXPECT_EQ(app.Process().Status(), "exit code 1") << "round " << round << ", stderr:\n"
                                                          << app.Stderr();
         EXPECT_EQ(LineCount(said), 1u) << "round " << round << ", stderr after the loss:\n" << said;
+        // The program's own line, not Qt's (Qt's comes with more lines about threads on the way out on 6.8).
+        EXPECT_EQ(said.rfind("tappadoo: the connection to the X display \"" + display + "\" broke", 0), 0u)
+            << "round " << round << ", stderr after the loss:\n"
+            << said;
     }
 
 private:

@@ -16,7 +16,8 @@ namespace {
 // that the host embeds (XEmbed); after the host ends, the server puts it back on the root window, where it
 // would still show and take clicks but belong to no tray.
 bool TrayHostHoldsTheIcon() {
-    const CommandResult trays = RunCommand({"xdotool", "search", "--class", "trayer"});
+    // The session's tray host: trayer, or stalonetray where there is no trayer.
+    const CommandResult trays = RunCommand({"xdotool", "search", "--class", "^(trayer|stalonetray)$"});
     if (trays.exitCode != 0) {
         return false;
     }

@@ -20,7 +20,9 @@ done
 
 versions() { gjs -c "print(JSON.parse(new TextDecoder().decode(imports.gi.GLib.file_get_contents('$1')[1]))['shell-version'].join(' '))"; }
 [ "$(versions "$build_dir/43/$uuid/metadata.json")" = "43 44" ] || fail "flavour 43 metadata: $(versions "$build_dir/43/$uuid/metadata.json")"
-[[ " $(versions "$build_dir/45/$uuid/metadata.json") " == " 45 "* ]] || fail "flavour 45 metadata does not start at 45"
+# Every GNOME from 45 to the newest the extension was run on (51): one left out is refused as out of date.
+[ "$(versions "$build_dir/45/$uuid/metadata.json")" = "45 46 47 48 49 50 51" ] ||
+    fail "flavour 45 metadata: $(versions "$build_dir/45/$uuid/metadata.json")"
 
 # Clutter is mutter's own and St the shell's; plain gjs finds their type libraries only in their folders.
 typelibs=$(dirname "$(find /usr/lib -name 'Clutter-*.typelib' -path '*mutter*' 2>/dev/null | sort | tail -n 1)")

@@ -42,4 +42,11 @@ std::string NoDisplayMessage(const char* displayName) {
            "\"; Tappadoo needs an X11 desktop or XWayland.";
 }
 
+std::string DisplayLostMessage(const char* displayName) {
+    const std::string name = displayName == nullptr ? std::string() : std::string(displayName);
+    return "tappadoo: the connection to the X display" +
+           (name.empty() ? std::string() : " \"" + name + "\"") +
+           " broke (its X server ended or could no longer be reached); Tappadoo ends.";
+}
+
 }  // namespace tappadoo::session

@@ -25,4 +25,7 @@ std::string XWaylandConsentNotice();
 // The one line said when the X display cannot be opened; `displayName` null when DISPLAY is not set.
 std::string NoDisplayMessage(const char* displayName);
 
+// The one line said when the connection to the X display breaks while the program runs.
+std::string DisplayLostMessage(const char* displayName);
+
 }  // namespace tappadoo::session

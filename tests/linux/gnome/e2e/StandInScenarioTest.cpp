@@ -76,7 +76,10 @@ protected:
                  {"XDG_SESSION_TYPE", "wayland"},
                  {"XDG_CURRENT_DESKTOP", "GNOME"},
                  // The private bus has no accessibility bus to hand out.
-                 {"NO_AT_BRIDGE", "1"}},
+                 {"NO_AT_BRIDGE", "1"},
+                 // Nor a desktop portal, which Qt 6.11's GNOME theme says on standard error (a GNOME desktop
+                 // has one).
+                 {"QT_LOGGING_RULES", "qt.qpa.theme.gnome.warning=false"}},
                 {}};
     }
 

@@ -53,7 +53,10 @@ class Program:
                    XDG_SESSION_TYPE='wayland',
                    XDG_CURRENT_DESKTOP='GNOME',
                    LC_ALL='C.UTF-8', LANG='C.UTF-8',
-                   NO_AT_BRIDGE='1')
+                   NO_AT_BRIDGE='1',
+                   # The session has no desktop portal, which Qt 6.11's GNOME theme says on standard error (a
+                   # GNOME desktop has one).
+                   QT_LOGGING_RULES='qt.qpa.theme.gnome.warning=false')
         env.pop('QT_QPA_PLATFORM', None)
         env.update(environment or {})
         with open(self.stderr_path, 'wb') as stderr:

@@ -49,7 +49,9 @@ def applications_folder():
 
 def rebuild_service_cache():
     """KWin finds desktop entries through KDE's service cache; waits until a running KWin has read it again."""
-    subprocess.run(['kbuildsycoca5'], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The session names the builder of its KWin's cache (KWin 6 reads only kbuildsycoca6's).
+    subprocess.run([os.environ.get('TAPPADOO_KBUILDSYCOCA', 'kbuildsycoca5')], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(SERVICE_CACHE_WAIT_S)
 
 
@@ -178,12 +180,22 @@ class X11Observer(LineChild):
         return [(int(e['button']), int(e['x']), int(e['y'])) for e in self.events if e['kind'] == 'press']
 
 
+def qdbus_program():
+    """The session's qdbus (Qt 6's is named qdbus6)."""
+    return os.environ.get('TAPPADOO_QDBUS', 'qdbus')
+
+
+# KWin 6 names the scripting's windows windowList() and activeWindow; KWin 5 clientList() and activeClient.
+WINDOWS_JS = 'var clients = typeof workspace.windowList === "function" ? workspace.windowList() : workspace.clientList();'
+ACTIVATE_JS = 'if ("activeWindow" in workspace) {{ workspace.activeWindow = {0}; }} else {{ workspace.activeClient = {0}; }}'
+
+
 def run_kwin_script(source):
     """Loads a KWin script with that source, runs it and unloads it. What it prints goes to KWin's log."""
     with tempfile.NamedTemporaryFile('w', suffix='.js', delete=False) as script:
         script.write(source)
     name = 'tappadoo-test-' + os.path.basename(script.name)
-    qdbus = ['qdbus', 'org.kde.KWin', '/Scripting']
+    qdbus = [qdbus_program(), 'org.kde.KWin', '/Scripting']
     try:
         subprocess.run(qdbus + ['org.kde.kwin.Scripting.loadScript', script.name, name], check=True,
                        stdout=subprocess.DEVNULL)
@@ -197,7 +209,7 @@ def run_kwin_script(source):
 def close_windows_of(pid, caption):
     """Asks KWin to close the process's windows with that caption, as its close button would."""
     run_kwin_script(f'''
-var clients = workspace.clientList();
+{WINDOWS_JS}
 for (var i = 0; i < clients.length; ++i) {{
     if (clients[i].pid == {int(pid)} && clients[i].caption == {caption!r}) {{
         clients[i].closeWindow();
@@ -210,10 +222,10 @@ def activate_windows_of(pid):
     """Makes KWin activate the process's visible window (the last one found): an active full-screen window
     stays above another program's keep-above windows."""
     run_kwin_script(f'''
-var clients = workspace.clientList();
+{WINDOWS_JS}
 for (var i = 0; i < clients.length; ++i) {{
     if (clients[i].pid == {int(pid)} && !clients[i].minimized) {{
-        workspace.activeClient = clients[i];
+        {ACTIVATE_JS.format('clients[i]')}
     }}
 }}
 ''')
@@ -221,7 +233,7 @@ for (var i = 0; i < clients.length; ++i) {{
 
 def kwin_answer(path, interface, method, *arguments):
     """A call to KWin on the session bus; its answer as qdbus prints it."""
-    return subprocess.run(['qdbus', 'org.kde.KWin', path, f'{interface}.{method}', *arguments], check=True,
+    return subprocess.run([qdbus_program(), 'org.kde.KWin', path, f'{interface}.{method}', *arguments], check=True,
                           capture_output=True, text=True).stdout.strip()
 
 

@@ -80,18 +80,37 @@ protected:
     }
 
 private:
+    // Qt's Wayland platform keeps one button event of a pointer frame (Qt 6.11 under KWin 6.7: of a left and
+    // a right press in one frame only the right one came): what else went down or up is in the buttons' mask,
+    // and is said first.
     void Report(const char* kind, QMouseEvent* event) {
         const long long received = MonotonicMicroseconds();
-        const QPointF local = event->position();
-        const QPointF global = event->globalPosition();
-        std::printf("%s button=%d x=%s y=%s global_x=%s global_y=%s event_ms=%llu monotonic_us=%lld\n", kind,
-                    ButtonNumber(event->button()), Coordinate(local.x()).constData(),
-                    Coordinate(local.y()).constData(), Coordinate(global.x()).constData(),
-                    Coordinate(global.y()).constData(), static_cast<unsigned long long>(event->timestamp()),
-                    received);
+        const Qt::MouseButtons now = event->buttons();
+        const Qt::MouseButtons changed =
+            (event->type() == QEvent::MouseButtonPress ? now & ~m_buttons : m_buttons & ~now) &
+            ~event->button();
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton}) {
+            if (changed.testFlag(button)) {
+                Print(kind, button, event, received);
+            }
+        }
+        Print(kind, event->button(), event, received);
+        m_buttons = now;
         event->accept();
     }
 
+    static void Print(const char* kind, Qt::MouseButton button, const QMouseEvent* event,
+                      long long received) {
+        const QPointF local = event->position();
+        const QPointF global = event->globalPosition();
+        std::printf("%s button=%d x=%s y=%s global_x=%s global_y=%s event_ms=%llu monotonic_us=%lld\n", kind,
+                    ButtonNumber(button), Coordinate(local.x()).constData(),
+                    Coordinate(local.y()).constData(), Coordinate(global.x()).constData(),
+                    Coordinate(global.y()).constData(), static_cast<unsigned long long>(event->timestamp()),
+                    received);
+    }
+
+    Qt::MouseButtons m_buttons;
     bool m_ready = false;
 };
 

@@ -66,6 +66,14 @@ function buttonMasks() {
     ];
 }
 
+// The shell's Clutter backend: GNOME 43-48 hand it out through Clutter.get_default_backend(), which GNOME 51 no
+// longer has; there the stage's context holds it.
+function clutterBackend() {
+    if (typeof Clutter.get_default_backend === 'function')
+        return Clutter.get_default_backend();
+    return global.stage.get_context().get_backend();
+}
+
 // The full path of a process's executable, as the kernel resolved it when the process started it; '' when it
 // cannot be read. A program replaced on disk while it runs (a package upgrade) still is the program that was
 // started. A link or a copy of the program elsewhere is another path, and is asked about on its own.
@@ -455,7 +463,7 @@ var TappadooShellService = class TappadooShellService {
 
     _ensureDevice() {
         if (!this._device) {
-            const seat = Clutter.get_default_backend().get_default_seat();
+            const seat = clutterBackend().get_default_seat();
             this._device = seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
             this._showIndicator();
         }
