@@ -39,7 +39,7 @@ packages=(
 # A headless kwin_wayland for the tests, with qdbus and kbuildsycoca5 to load its parts and find the desktop
 # entries that grant fake input. Without what they recommend: kwin-wayland recommends the whole Plasma desktop,
 # which the tests neither need nor were measured with.
-bare_packages=(kwin-wayland qdbus-qt5 libkf5service-bin)
+bare_packages=(kwin-wayland libkf5screen-bin qdbus-qt5 libkf5service-bin)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
