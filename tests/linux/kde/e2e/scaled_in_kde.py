@@ -1,4 +1,4 @@
-"""The real tappadoo in a headless KWin Wayland session of its own at 200 % (the CTest fixture
+"""The real tappadoo in a headless KWin Wayland session of its own at 200 % and 125 % (the CTest fixture
 kde_scaled_session, a 1920x1080 output with the program's KWin effect), the scale set through KWin's output
 configuration (kscreen-doctor) before the program starts and set back after: clicks on a Wayland-native window
 are rows on KWin's logical pixels, clicks on the program's own progress window and Stop are not, and a file's
@@ -21,7 +21,6 @@ import kde_session as ks
 from kde_program import KDE, Program, centre, control, idle
 from program_in_gnome import recording  # on the path kde_program sets
 
-SCALE = 2
 TYPES = {1: 'LeftClick ', 3: 'RightClick'}
 
 
@@ -36,11 +35,15 @@ def set_scale(scale):
     time.sleep(1)  # XWayland and the windows follow the new output
 
 
-class ScaledKdeTest(kp.ProgramInKde):
+class ScaledKde(kp.ProgramInKde):
+    """The tests at one scale, which each subclass names."""
+
+    scale = None
+
     @classmethod
     def setUpClass(cls):
         ks.use_session()
-        set_scale(SCALE)
+        set_scale(cls.scale)
         try:
             super().setUpClass()
         except BaseException:
@@ -72,7 +75,7 @@ class ScaledKdeTest(kp.ProgramInKde):
         ui = self.press_until('IDC_RECORD', recording)
         root = ui['primaryScreen'][2:]
         w, h = self.width, self.height
-        self.assertEqual((w * SCALE, h * SCALE), (1920, 1080), "the observer fills KWin's logical output")
+        self.assertEqual((w * self.scale, h * self.scale), (1920, 1080), "the observer fills KWin's logical output")
         clicks = [(1, 40, 300), (3, w - 20, h - 30), (1, w // 2, h // 5)]
         for button, x, y in clicks[:2]:
             self.clicker.click(x, y, button)
@@ -98,6 +101,18 @@ class ScaledKdeTest(kp.ProgramInKde):
                         'the last click did not reach the window: ' + self.program.stderr())
         got = [(e['button'], e['x'], e['y']) for e in self.observer.presses()]
         self.assertEqual(got, [c[:3] for c in clicks])
+
+
+class At200PercentTest(ScaledKde):
+    scale = 2
+
+
+# Logical pixels that are not whole device pixels: 1536x864 on the 1920x1080 output.
+class At125PercentTest(ScaledKde):
+    scale = 1.25
+
+
+del ScaledKde  # only its subclasses run
 
 
 if __name__ == '__main__':
