@@ -93,7 +93,7 @@ test_packages=(
 case $release in
     bookworm)
         test_packages+=(trayer)
-        bare_packages=(kwin-wayland qdbus-qt5 libkf5service-bin)
+        bare_packages=(kwin-wayland libkf5screen-bin qdbus-qt5 libkf5service-bin)
         ;;
     trixie)
         test_packages+=(trayer)

@@ -1,8 +1,8 @@
 #pragma once
 // The input path of a KDE Plasma Wayland session: click capture through Tappadoo's KWin effect and script
 // (capture/), mouse input through KWin's fake-input protocol (fake-input/), each when KWin gives it to this
-// program; the primary screen is XWayland's. A half KWin does not give is left to XWayland, with a notice
-// that says why and what to do.
+// program; the primary screen is KWin's primary output in its logical pixels. A half KWin does not give is
+// left to XWayland, with a notice that says why and what to do.
 #include <QDBusConnection>
 
 #include <memory>

@@ -22,16 +22,12 @@ bool HasMonitors(xcb_connection_t* connection) {
            (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
 }
 
-}  // namespace
+using MonitorsReply = XcbReply<xcb_randr_get_monitors_reply_t>;
 
-PrimaryMonitor PrimaryMonitorOf(xcb_connection_t* connection, const xcb_screen_t& screen) {
-    if (!HasMonitors(connection)) {
-        return WholeRoot(screen);
-    }
-    const XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(
-        connection, xcb_randr_get_monitors(connection, screen.root, 1), nullptr));
+// The primary monitor within `monitors`, else the first; null when there is none.
+const xcb_randr_monitor_info_t* ChosenMonitor(const MonitorsReply& monitors) {
     if (!monitors || xcb_randr_get_monitors_monitors_length(monitors.get()) <= 0) {
-        return WholeRoot(screen);
+        return nullptr;
     }
     xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get());
     const xcb_randr_monitor_info_t* chosen = it.data;
@@ -41,7 +37,44 @@ PrimaryMonitor PrimaryMonitorOf(xcb_connection_t* connection, const xcb_screen_t
             break;
         }
     }
+    return chosen;
+}
+
+MonitorsReply MonitorsOf(xcb_connection_t* connection, const xcb_screen_t& screen) {
+    if (!HasMonitors(connection)) {
+        return MonitorsReply(nullptr);
+    }
+    return MonitorsReply(xcb_randr_get_monitors_reply(
+        connection, xcb_randr_get_monitors(connection, screen.root, 1), nullptr));
+}
+
+}  // namespace
+
+PrimaryMonitor PrimaryMonitorOf(xcb_connection_t* connection, const xcb_screen_t& screen) {
+    const MonitorsReply monitors = MonitorsOf(connection, screen);
+    const xcb_randr_monitor_info_t* chosen = ChosenMonitor(monitors);
+    if (chosen == nullptr) {
+        return WholeRoot(screen);
+    }
     return {chosen->x, chosen->y, chosen->width, chosen->height};
+}
+
+std::string QueryPrimaryMonitorName(const std::string& displayName) {
+    const XcbDisplay display = OpenXcbDisplay(displayName);
+    if (!display) {
+        return {};
+    }
+    xcb_connection_t* connection = display.connection.get();
+    const MonitorsReply monitors = MonitorsOf(connection, *display.screen);
+    const xcb_randr_monitor_info_t* chosen = ChosenMonitor(monitors);
+    if (chosen == nullptr) {
+        return {};
+    }
+    const XcbReply<xcb_get_atom_name_reply_t> name(
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, chosen->name), nullptr));
+    return name ? std::string(xcb_get_atom_name_name(name.get()),
+                              static_cast<std::size_t>(xcb_get_atom_name_name_length(name.get())))
+                : std::string();
 }
 
 std::optional<PrimaryMonitor> QueryPrimaryMonitor(const std::string& displayName) {

@@ -19,4 +19,8 @@ struct PrimaryMonitor {
 // nullopt when that display cannot be opened.
 std::optional<PrimaryMonitor> QueryPrimaryMonitor(const std::string& displayName = {});
 
+// The RandR name of the monitor QueryPrimaryMonitor gives (XWayland's: the compositor's output name); empty
+// when it has none or the display cannot be opened.
+std::string QueryPrimaryMonitorName(const std::string& displayName = {});
+
 }  // namespace tappadoo::x11

@@ -507,13 +507,25 @@ TEST_F(KdeCaptureTest, AnotherProgramsLookAlikeWindowLearnsNoPress) {
     ASSERT_EQ(clicker.Error(), "");
     HelperWindow copy(caption.toStdString());
     ASSERT_TRUE(copy.Valid()) << copy.Error();
-    // KWin tells windows with the same caption apart by a suffix on the later one.
     ASSERT_TRUE(ProcessEventsUntil([&] { return HelperWindows(m_bus).filter(caption).size() == 2; }))
         << HelperWindows(m_bus).join(QLatin1Char('\n')).toStdString();
+    // KWin 5.27 tells windows with the same caption apart by a suffix on the later one, so the effect still
+    // finds the one window with the recording's caption. KWin 6 shows both with that caption: the effect then
+    // moves neither, and the recording learns nothing rather than another program.
+    int exactCopies = 0;
+    for (const QString& line : HelperWindows(m_bus)) {
+        exactCopies += line.section(QLatin1Char('|'), 0, 0) == caption ? 1 : 0;
+    }
     const std::vector<ButtonEvent> made =
         clicker.Run(Commands({{410, 310, false}, {510, 360, true}}, 20, 20));
-    WaitForReports(m_window, 2);
-    ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+    if (exactCopies == 1) {
+        WaitForReports(m_window, 2);
+        ExpectSameReports(ExpectedReports(made, kWholeOutput), m_window.reports);
+    } else {
+        ASSERT_EQ(exactCopies, 2) << HelperWindows(m_bus).join(QLatin1Char('\n')).toStdString();
+        WaitForReports(m_window, 0);
+        ExpectSameReports({}, m_window.reports);
+    }
     for (const QString& line : HelperWindows(m_bus)) {
         if (!line.startsWith(caption + QLatin1Char('|'))) {
             EXPECT_FALSE(WhereThePressesAreEncoded(line.split(QLatin1Char('|')))) << line.toStdString();

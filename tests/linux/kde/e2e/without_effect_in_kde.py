@@ -29,7 +29,9 @@ class WithoutTheEffectTest(kp.ProgramInKde):
         # The first Record shows the notice in the window, then records once it is answered.
         ui = self.press_until('IDC_RECORD', notice_box)
         box = notice_box(ui)
-        self.assertEqual(box['messageBox']['text'], said.strip()[len('tappadoo: '):], 'what it said, without the name')
+        # The program's own line (KDE's libraries may add lines of theirs, such as a status notifier's).
+        own = next(line for line in said.splitlines() if line.startswith('tappadoo: '))
+        self.assertEqual(box['messageBox']['text'], own[len('tappadoo: '):], 'what it said, without the name')
         self.assertEqual(box['messageBox']['icon'], 'warning')
         self.assertEqual([b['text'] for b in box['messageBox']['buttons']], ['OK'])
         self.clicker.click(*centre(box['messageBox']['buttons'][0]['rect']))
