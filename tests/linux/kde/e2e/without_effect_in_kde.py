@@ -33,7 +33,8 @@ class WithoutTheEffectTest(kp.ProgramInKde):
         own = next(line for line in said.splitlines() if line.startswith('tappadoo: '))
         self.assertEqual(box['messageBox']['text'], own[len('tappadoo: '):], 'what it said, without the name')
         self.assertEqual(box['messageBox']['icon'], 'warning')
-        self.assertEqual([b['text'] for b in box['messageBox']['buttons']], ['OK'])
+        # KDE's platform theme gives the button a keyboard accelerator (&OK).
+        self.assertEqual([b['text'].replace('&', '') for b in box['messageBox']['buttons']], ['OK'])
         self.clicker.click(*centre(box['messageBox']['buttons'][0]['rect']))
         self.assertIsNotNone(self.program.wait_for(recording, 5), 'OK did not lead on to recording')
         # Through KWin onto the Wayland-native window: XWayland never sees it.
