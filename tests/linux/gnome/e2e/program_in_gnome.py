@@ -495,11 +495,15 @@ class ProgramInGnomeTest(unittest.TestCase):
             said = self.program.stderr()
             self.assertIn('installed but not running', said)
             self.assertIn('gnome-extensions enable tappadoo@tappadoo.org', said)
-            self.assertEqual(said.count('tappadoo:'), 1, said)
+            lines = [line[len('tappadoo: '):] for line in said.splitlines() if line.startswith('tappadoo: ')]
+            # The extension's notice, and where XWayland asks the desktop before it plays XTEST's clicks
+            # (mutter 51 starts it with its EI portal) the line that says so.
+            consent = [line for line in lines if 'Allow Remote Interaction' in line]
+            self.assertEqual(len(lines), 1 + len(consent), said)
             # Shown in the window at the first Record, what it said on standard error without the name.
             ui = self.press_until('IDC_RECORD', notice_box)
             box = notice_box(ui)['messageBox']
-            self.assertEqual(box['text'], said.strip()[len('tappadoo: '):])
+            self.assertEqual(box['text'], '\n\n'.join(line[0].upper() + line[1:] for line in lines))
             self.assertEqual(box['icon'], 'warning')
             ui = self.ok_the_notice(ui, recording)
             self.press_until('IDC_STOP', idle, ui)
