@@ -172,7 +172,6 @@ start() {
     # kbuildsycoca6 builds nothing without a menu to read; a desktop has one, this session only the entries.
     mkdir -p "$dir/home/.config/menus"
     cat >"$dir/home/.config/menus/applications.menu" <<'MENU'
-<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN" "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">
 <Menu>
   <Name>Applications</Name>
   <DefaultAppDirs/>

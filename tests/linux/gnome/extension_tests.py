@@ -370,7 +370,7 @@ class SessionEndTest(unittest.TestCase):
             session = os.path.join(folder, 'session')
             script = os.path.join(gs.HERE, '..', '..', '..', 'scripts', 'gnome', 'session.sh')
             subprocess.run(['bash', script, 'start', '--extension', os.environ['TAPPADOO_GNOME_EXTENSION_DIR'],
-                            '--test-extension', os.environ['TAPPADOO_GNOME_INSPECTOR_DIR'], session], check=True)
+                            '--test-extension', os.environ['TAPPADOO_GNOME_SHELL_EVAL_DIR'], session], check=True)
             saved = dict(os.environ)
             try:
                 os.environ.update(gs.session_environment_of(session))

@@ -2,7 +2,7 @@
 // the tests read what the shell shows (its dialogs, the top bar). Never installed with the program.
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
-export default class TestInspector extends Extension {
+export default class TestShellEval extends Extension {
     enable() {
         global.context.unsafe_mode = true;
     }
