@@ -40,12 +40,20 @@ export SOURCE_DATE_EPOCH
 jobs=$(nproc)
 total=0
 failed=0
+# What failed where, printed again at the end: a long run's reader (or CI, which keeps only its tail) sees the
+# failing tests' names next to the count.
+failures=()
 summary() {
-  local log=$1 line
+  local log=$1 where=$2 line name
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -z "$line" ]; then
-    failed=$((failed + 1)); total=$((total + 1)); return
+    failed=$((failed + 1)); total=$((total + 1))
+    failures+=("$where: no test summary (the build or the run itself failed)")
+    return
   fi
+  while IFS= read -r name; do
+    failures+=("$where: $name")
+  done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/{/^[[:space:]]/p}' "$log" | sed -E 's/^[[:space:]]+//')
   local f n
   f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   n=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
@@ -63,7 +71,7 @@ for preset in default asan tsan fuzz; do
   cmake --build --preset "$preset" -j "$jobs"
   log=$(mktemp)
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log" || true
-  summary "$log"
+  summary "$log" "$preset"
   rm -f "$log"
 done
 
@@ -76,7 +84,7 @@ cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j "$jobs"
 log=$(mktemp)
 ctest --preset mingw -j "$jobs" 2>&1 | tee "$log" || true
-summary "$log"
+summary "$log" mingw
 rm -f "$log"
 
 # The other releases' legs, each in its root (made the first time, in a few minutes, and kept under
@@ -85,7 +93,7 @@ for codename in "${legs[@]}"; do
     echo "== leg: $(release_label "$codename")"
     log=$(mktemp)
     bash scripts/release/leg.sh "$codename" 2>&1 | tee "$log" || true
-    summary "$log"
+    summary "$log" "$(release_label "$codename")"
     rm -f "$log"
 done
 
@@ -104,6 +112,7 @@ if bash scripts/package.sh; then
             echo "identical to the tested package: $package"
         else
             echo "FAILED: $package differs from the package the tests checked (${tested:-none})"
+            failures+=("packages: $package differs from the tested one")
             echo "  (a build tree made earlier without this commit's SOURCE_DATE_EPOCH keeps other resource times:"
             echo "  remove it and run again)"
             failed=$((failed + 1))
@@ -111,6 +120,7 @@ if bash scripts/package.sh; then
     done
 else
     echo "FAILED: scripts/package.sh"
+    failures+=("packages: scripts/package.sh failed")
     failed=$((failed + 1))
 fi
 
@@ -119,5 +129,8 @@ pct=0
 [ "$total" -gt 0 ] && pct=$((passed * 100 / total))
 echo
 echo "== all configurations"
+for failure in "${failures[@]}"; do
+    echo "  failed: $failure"
+done
 echo "${pct}% tests passed, ${failed} tests failed out of ${total}"
 [ "$failed" -eq 0 ] && [ "$total" -gt 0 ]
