@@ -29,6 +29,11 @@ MessageResult QtMessageBox::Show(IWindow* owner, const std::wstring& text, const
     QWidget* ownerWidget = WidgetOf(owner);
     QMessageBox box(ownerWidget);
     box.setObjectName(QStringLiteral("messageBox"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt's own box, as for the file dialogs. A desktop may stand in a box of its own (Plasma 6.7's platform
+    // theme does): it showed the notice without its warning icon and keeps none of the settings below.
+    box.setOption(QMessageBox::Option::DontUseNativeDialog);
+#endif
     box.setWindowTitle(QString::fromStdWString(caption));
     // The texts are the program's own, with their blanks: never markup.
     box.setTextFormat(Qt::PlainText);
