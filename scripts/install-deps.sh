@@ -90,6 +90,7 @@ test_packages=(
 # the desktop entries that grant fake input. Without what they recommend: kwin-wayland recommends the whole
 # Plasma desktop, which the tests neither need nor were measured with. KWin 6 with Qt 6.8 crashes at start in
 # a KDE session without KDE's platform theme, which a Plasma desktop always has (plasma-integration).
+# kscreen-doctor (libkscreen-bin on KWin 6) sets the output scales the scaled tests need.
 case $release in
     bookworm)
         test_packages+=(trayer)
@@ -97,11 +98,11 @@ case $release in
         ;;
     trixie)
         test_packages+=(trayer)
-        bare_packages=(kwin-wayland qdbus-qt6 libkf6service-bin plasma-integration)
+        bare_packages=(kwin-wayland libkscreen-bin qdbus-qt6 libkf6service-bin plasma-integration)
         ;;
     sid)
         test_packages+=(stalonetray)
-        bare_packages=(kwin-wayland qdbus-qt6 libkf6service-bin plasma-integration)
+        bare_packages=(kwin-wayland libkscreen-bin qdbus-qt6 libkf6service-bin plasma-integration)
         ;;
 esac
 
