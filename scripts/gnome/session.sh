@@ -15,6 +15,11 @@
 #   --test-extension DIR  another extension folder to install and enable beside it (the tests' own)
 #   --size WxH       the virtual monitor (default 1280x800)
 #   --name NAME      a second session of the same CTest run, beside the unnamed one
+#   --mutter-features LIST  mutter's experimental features, comma-separated, instead of the release's own
+#                    (Debian 13 turns on scale-monitor-framebuffer and xwayland-native-scaling; mutter 51 has
+#                    both always on and no such setting)
+#   --xwayland-scale N  XWayland's own scale on mutter 51 and later (0, the default, follows the monitors;
+#                    1 leaves X11 programs unscaled, mutter scales their windows)
 #
 # Without DIR the session belongs to the calling CTest run (its parent process): the fixture's setup, its tests
 # and its cleanup all find $TMPDIR/tappadoo-gnome-sessions/ctest-<id>[-NAME]. By hand:
@@ -33,8 +38,8 @@ source "$here/../lib/ctest-sessions.sh"
 # shellcheck source=../lib/session-processes.sh
 source "$here/../lib/session-processes.sh"
 
-write_settings() {  # dir [uuid of another extension]
-    local config=$1/home/.config enabled="'$extension_uuid'"
+write_settings() {  # dir [uuid of another extension] [mutter's features, comma-separated, or "default"] [XWayland's scale]
+    local config=$1/home/.config enabled="'$extension_uuid'" features=${3:-default} xwayland_scale=${4:-}
     [ -n "${2:-}" ] && enabled+=", '$2'"
     mkdir -p "$config/glib-2.0/settings" "$config/wireplumber/bluetooth.lua.d"
     # Nothing may take clicks meant for the desktop: no banners (as root the shell shows one at the top), no
@@ -58,6 +63,18 @@ idle-delay=uint32 0
 lock-enabled=false
 idle-activation-enabled=false
 KEYFILE
+    if [ "$features" != default ]; then
+        local listed="" feature
+        IFS=, read -ra feature <<<"$features"
+        for feature in "${feature[@]}"; do
+            listed+="${listed:+, }'$feature'"
+        done
+        printf '\n[org/gnome/mutter]\nexperimental-features=@as [%s]\n' "$listed" >>"$config/glib-2.0/settings/keyfile"
+    fi
+    if [ -n "$xwayland_scale" ]; then
+        printf '\n[org/gnome/mutter/wayland]\nxwayland-scaling-factor=%s.0\n' "$xwayland_scale" \
+            >>"$config/glib-2.0/settings/keyfile"
+    fi
     # WirePlumber's bluetooth part wants logind, which this namespace hides, and takes WirePlumber down.
     echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/80-no-bluez.lua"
 }
@@ -98,13 +115,15 @@ xwayland_ready() {  # dir: mutter has written the X display's number and the X a
 }
 
 start() {
-    local dir="" name="" size=1280x800 extension="" test_extension="" test_uuid=""
+    local dir="" name="" size=1280x800 extension="" test_extension="" test_uuid="" features=default xwayland_scale=""
     while [ $# -gt 0 ]; do
         case $1 in
             --extension) extension=${2:?--extension needs a folder}; shift ;;
             --test-extension) test_extension=${2:?--test-extension needs a folder}; shift ;;
             --size) size=${2:?--size needs WxH}; shift ;;
             --name) name=${2:?--name needs a name}; shift ;;
+            --mutter-features) features=${2?--mutter-features needs a list}; shift ;;
+            --xwayland-scale) xwayland_scale=${2:?--xwayland-scale needs a whole number}; shift ;;
             -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
             *) dir=$1 ;;
         esac
@@ -127,7 +146,7 @@ start() {
         test_uuid=$(sed -nE 's/.*"uuid": *"([^"]+)".*/\1/p' "$test_extension/metadata.json")
         cp -r "$test_extension" "$dir/home/.local/share/gnome-shell/extensions/$test_uuid"
     fi
-    write_settings "$dir" "$test_uuid"
+    write_settings "$dir" "$test_uuid" "$features" "$xwayland_scale"
     if [ -n "$extension" ]; then
         if [ ! -f "$extension/metadata.json" ]; then
             echo "session.sh: no extension in $extension" >&2
@@ -214,7 +233,8 @@ case $command in
         ;;
     reap) reap ;;
     *)
-        echo "usage: session.sh start [--extension DIR] [--size WxH] [--name NAME] [DIR]" >&2
+        echo "usage: session.sh start [--extension DIR] [--test-extension DIR] [--size WxH] [--name NAME]" \
+            "[--mutter-features LIST] [--xwayland-scale N] [DIR]" >&2
         echo "       session.sh stop|env [--name NAME] [DIR] | reap" >&2
         exit 2
         ;;

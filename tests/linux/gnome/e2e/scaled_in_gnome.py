@@ -1,7 +1,10 @@
-"""The real tappadoo in the headless GNOME Wayland session (the CTest fixture gnome_session) at 200 %, set
-through mutter's DisplayConfig before the program starts and set back after: clicks through mutter's remote
-desktop on the desktop and a Wayland-native window are rows on the shell's pixels, clicks on the progress
-window are not, and a file's clicks are played onto those pixels.
+"""The real tappadoo in a headless GNOME Wayland session of its own (TAPPADOO_GNOME_SESSION_NAME) at each
+scale of TAPPADOO_GNOME_SCALES (comma-separated, such as 2,1.25), set through mutter's DisplayConfig before the
+program starts and set back after: clicks through mutter's remote desktop on the desktop and a Wayland-native
+window are rows on the shell's pixels, clicks on the progress window are not, and a file's clicks are played
+onto those pixels. A scale the session's mutter does not offer fails the test. With
+TAPPADOO_GNOME_XWAYLAND_UNSCALED=1 the session was started without XWayland's native scaling, and XWayland's
+root must have the shell's pixels.
 
 The pixels of each part are feature-tested, not assumed from a version: the shell's stage (its primary
 monitor, from the extension through the program's screen) is the monitor's pixels in mutter's physical layout
@@ -21,7 +24,6 @@ import dbus  # noqa: E402
 import gnome_session as gs  # noqa: E402
 from program_in_gnome import Program, centre, control, event_file, idle, normalised_centre, recording  # noqa: E402
 
-SCALE = 2.0
 LAYOUT_LOGICAL = 1
 
 
@@ -39,26 +41,33 @@ class DisplayConfig:
 
     def apply_scale(self, scale):
         serial, connector, mode, _, _ = self.state()
-        if scale not in [float(s) for s in mode[5]]:
-            raise unittest.SkipTest(f'mutter offers no {scale} for {mode[0]}: {list(mode[5])}')
+        # mutter offers the scales that give whole logical pixels, such as 1.25 for 1920x1080.
+        offered = [float(s) for s in mode[5]] + [1.0]
+        nearest = min(offered, key=lambda s: abs(s - scale))
+        if abs(nearest - scale) > 0.01:
+            raise RuntimeError(f'mutter offers no {scale} for {mode[0]}: {list(mode[5])}')
         self._config.ApplyMonitorsConfig(
             dbus.UInt32(serial), dbus.UInt32(1),
-            [(dbus.Int32(0), dbus.Int32(0), dbus.Double(scale), dbus.UInt32(0), True,
+            [(dbus.Int32(0), dbus.Int32(0), dbus.Double(nearest), dbus.UInt32(0), True,
               [(connector, mode[0], dbus.Dictionary({}, signature='sv'))])],
             dbus.Dictionary({}, signature='sv'))
         time.sleep(1)  # XWayland and the windows follow the new monitor
 
 
-class ScaledGnomeTest(unittest.TestCase):
+class ScaledGnome(unittest.TestCase):
+    """The tests at one scale, which each subclass names."""
+
+    scale = None
+
     @classmethod
     def setUpClass(cls):
         gs.use_session()
         cls.config = DisplayConfig()
-        cls.config.apply_scale(SCALE)
+        cls.config.apply_scale(cls.scale)
         try:
             _, _, mode, _, layout = cls.config.state()
             cls.monitor = (int(mode[1]), int(mode[2]))  # the stream's pixels
-            logical = (round(cls.monitor[0] / SCALE), round(cls.monitor[1] / SCALE))
+            logical = (round(cls.monitor[0] / cls.scale), round(cls.monitor[1] / cls.scale))
             cls.stage = logical if layout == LAYOUT_LOGICAL else cls.monitor
             cls.remote = gs.RemoteInput()
             cls.observer = gs.Observer()
@@ -153,8 +162,10 @@ class ScaledGnomeTest(unittest.TestCase):
         ui = self.press_until('IDC_STOP', idle)
         rows = control(ui, 'IDC_EVENT_LIST')['rows']
         types = {1: 'LeftClick ', 3: 'RightClick'}
-        print(f'stage {self.stage}, monitor {self.monitor}, XWayland root {ui["primaryScreen"][2:]}, '
-              f'surface {self.surface}', file=sys.stderr)
+        print(f'{self.scale * 100:g} %: stage {self.stage}, monitor {self.monitor}, '
+              f'XWayland root {ui["primaryScreen"][2:]}, surface {self.surface}', file=sys.stderr)
+        if os.environ.get('TAPPADOO_GNOME_XWAYLAND_UNSCALED') == '1':
+            self.assertEqual(tuple(ui['primaryScreen'][2:]), self.stage, "XWayland's root has the shell's pixels")
         self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
                          [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], rows)
 
@@ -174,6 +185,12 @@ class ScaledGnomeTest(unittest.TestCase):
                         'the last click did not reach the window: ' + self.program.stderr())
         got = [(e['button'], e['x'], e['y']) for e in self.observer.presses()]
         self.assertEqual(got, [(b, x * per_stage[0], y * per_stage[1]) for b, x, y, _ in clicks])
+
+
+for listed in os.environ.get('TAPPADOO_GNOME_SCALES', '2').split(','):
+    name = f'At{float(listed) * 100:g}PercentTest'
+    globals()[name] = type(name, (ScaledGnome,), {'scale': float(listed)})
+del ScaledGnome  # only its subclasses run
 
 
 if __name__ == '__main__':
