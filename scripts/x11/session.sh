@@ -22,6 +22,8 @@
 #   --no-randr     the X server without RandR (no monitors: the whole screen is the primary monitor)
 #   --tcp          the X server also listens on TCP (port 6000 + display number), as for ssh -X; clients
 #                  reach it as 127.0.0.1:N
+#   --xft-dpi N    the X resource Xft.dpi set to N on the server, as a desktop's display settings do for a
+#                  high-DPI screen (Qt 6 scales its windows by N/96)
 #   --name NAME    a second session of the same CTest run, beside the unnamed one
 #
 # Without DIR the session belongs to the calling CTest run: CTest starts every test directly, so the parent
@@ -89,7 +91,7 @@ start_tray() {
 }
 
 start() {
-    local dir="" name="" size=1920x1080 wm=1 tray=1 xvfb_options=()
+    local dir="" name="" size=1920x1080 wm=1 tray=1 xvfb_options=() xft_dpi=""
     while [ $# -gt 0 ]; do
         case $1 in
             --size) size=${2:?--size needs WxH}; shift ;;
@@ -98,6 +100,7 @@ start() {
             --no-record) xvfb_options+=(-extension RECORD) ;;
             --no-randr) xvfb_options+=(-extension RANDR) ;;
             --tcp) xvfb_options+=(-listen tcp) ;;
+            --xft-dpi) xft_dpi=${2:?--xft-dpi needs a number}; shift ;;
             --name) name=${2:?--name needs a name}; shift ;;
             -*) echo "session.sh: unknown option $1" >&2; return 2 ;;
             *) dir=$1 ;;
@@ -120,6 +123,13 @@ start() {
     fi
     export DISPLAY
     DISPLAY=$(cat "$dir/display")
+    # Before any client: toolkits read the server's resources when they connect. xprop sets them as xrdb
+    # would, without the extra package.
+    if [ -n "$xft_dpi" ] &&
+        ! xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t'"$xft_dpi"$'\n'; then
+        stop "$dir"
+        return 1
+    fi
     if { [ "$wm" -eq 1 ] && ! start_wm "$dir"; } || { [ "$tray" -eq 1 ] && ! start_tray "$dir"; }; then
         stop "$dir"
         return 1
@@ -188,7 +198,7 @@ case $command in
     kill-server) kill_server "$(named_dir "$@")" ;;
     reap) reap ;;
     *)
-        echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--tcp] [--name NAME] [DIR]" >&2
+        echo "usage: session.sh start [--size WxH] [--no-wm] [--no-tray] [--no-record] [--no-randr] [--tcp] [--xft-dpi N] [--name NAME] [DIR]" >&2
         echo "       session.sh stop|env|restart-tray|kill-server [--name NAME] [DIR] | reap" >&2
         exit 2
         ;;

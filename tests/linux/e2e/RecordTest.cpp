@@ -50,7 +50,42 @@ Row ExpectedRow(int number, const UserClick& click) {
     return {no, "", click.button == kLeftButton ? "LeftClick " : "RightClick", x, y};
 }
 
-using RecordScenario = TappadooE2eTest;
+class RecordScenario : public TappadooE2eTest {
+protected:
+    // Record, the clicks one by one (each seen by the observer and listed), then Stop.
+    void RecordUntilStop(const std::vector<UserClick>& clicks) {
+        ASSERT_NO_FATAL_FAILURE(Press(kRecord));
+        ASSERT_TRUE(WaitForRecording()) << Describe();
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            SCOPED_TRACE(clicks[i].where);
+            const size_t pressesBefore = Observer().PressCount();
+            ASSERT_TRUE(XdoClick(clicks[i].x, clicks[i].y, clicks[i].button));
+            ASSERT_TRUE(Observer().WaitForPress(clicks[i].x, clicks[i].y, clicks[i].button, pressesBefore,
+                                                kStateTimeoutMs));
+            ASSERT_TRUE(WaitForRowCount(static_cast<int>(i) + 1)) << Describe();
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(kStop));
+        ASSERT_TRUE(WaitForIdle()) << Describe();
+        ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1));
+    }
+
+    // Play, and the observer sees exactly these clicks after the one on Play.
+    void PlayAndExpect(const std::vector<UserClick>& clicks) {
+        const size_t pressesBeforePlay = Observer().PressCount();
+        ASSERT_NO_FATAL_FAILURE(Press(kPlay));
+        ASSERT_TRUE(WaitForPlaying()) << Describe();
+        ASSERT_TRUE(WaitForIdle(10000)) << Describe();
+        const std::vector<ObservedButton> presses = Observer().Presses();
+        ASSERT_EQ(presses.size(), pressesBeforePlay + 1 + clicks.size());
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            SCOPED_TRACE(clicks[i].where);
+            const ObservedButton& played = presses[pressesBeforePlay + 1 + i];
+            EXPECT_EQ(played.button, clicks[i].button);
+            EXPECT_EQ(played.x, clicks[i].x);
+            EXPECT_EQ(played.y, clicks[i].y);
+        }
+    }
+};
 
 // The screen as two monitors side by side, the right one primary.
 constexpr int kHalf = kScreenWidth / 2;
@@ -239,19 +274,7 @@ TEST_F(RecordScenario, ClicksOnAMonitorLeftOfThePrimaryAreSavedLoadedAndPlayedOn
         {"the primary monitor's first column", kHalf, 200, kRightButton, true},
     };
 
-    ASSERT_NO_FATAL_FAILURE(Press(kRecord));
-    ASSERT_TRUE(WaitForRecording()) << Describe();
-    for (size_t i = 0; i < clicks.size(); ++i) {
-        SCOPED_TRACE(clicks[i].where);
-        const size_t pressesBefore = Observer().PressCount();
-        ASSERT_TRUE(XdoClick(clicks[i].x, clicks[i].y, clicks[i].button));
-        ASSERT_TRUE(Observer().WaitForPress(clicks[i].x, clicks[i].y, clicks[i].button, pressesBefore,
-                                            kStateTimeoutMs));
-        ASSERT_TRUE(WaitForRowCount(static_cast<int>(i) + 1)) << Describe();
-    }
-    ASSERT_NO_FATAL_FAILURE(Press(kStop));
-    ASSERT_TRUE(WaitForIdle()) << Describe();
-    ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1));
+    ASSERT_NO_FATAL_FAILURE(RecordUntilStop(clicks));
     const std::vector<Row> recorded = Rows();
     for (size_t i = 0; i < clicks.size(); ++i) {
         SCOPED_TRACE(clicks[i].where);
@@ -283,20 +306,48 @@ TEST_F(RecordScenario, ClicksOnAMonitorLeftOfThePrimaryAreSavedLoadedAndPlayedOn
         << Describe();
     ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1)) << Describe();
     EXPECT_EQ(Rows(), recorded);
+    ASSERT_NO_FATAL_FAILURE(PlayAndExpect(clicks));
+}
 
-    const size_t pressesBeforePlay = Observer().PressCount();
-    ASSERT_NO_FATAL_FAILURE(Press(kPlay));
-    ASSERT_TRUE(WaitForPlaying()) << Describe();
-    ASSERT_TRUE(WaitForIdle(10000)) << Describe();
-    const std::vector<ObservedButton> presses = Observer().Presses();
-    // The click on Play, then the played clicks.
-    ASSERT_EQ(presses.size(), pressesBeforePlay + 1 + clicks.size());
-    for (size_t i = 0; i < clicks.size(); ++i) {
-        SCOPED_TRACE(clicks[i].where);
-        const ObservedButton& played = presses[pressesBeforePlay + 1 + i];
-        EXPECT_EQ(played.button, clicks[i].button);
-        EXPECT_EQ(played.x, clicks[i].x);
-        EXPECT_EQ(played.y, clicks[i].y);
+using ScaleChangeScenario = RecordScenario;
+
+// The program's windows at one scale when recording and at another when playing (Qt's scale on X11): the file
+// holds the screen's pixels, so the clicks land where they were made.
+struct ScaleChange {
+    const char* recordedAt;  // QT_SCALE_FACTOR
+    const char* playedAt;
+};
+const ScaleChange kScaleChanges[] = {{"2", "1"}, {"1", "1.5"}};
+
+TEST_F(ScaleChangeScenario, AFileRecordedAtOneScalePlaysOnTheSamePixelsAtAnother) {
+    const std::vector<UserClick> clicks = {
+        {"top left", 150, 250, kLeftButton, true},
+        {"bottom right", 1700, 950, kRightButton, true},
+        {"bottom left", 300, 1000, kLeftButton, true},
+    };
+    const auto at = [](const char* scale) {
+        return Environment{{{"QT_SCALE_FACTOR", scale}}, {"QT_SCREEN_SCALE_FACTORS"}};
+    };
+    for (const ScaleChange& change : kScaleChanges) {
+        SCOPED_TRACE(std::string("recorded at ") + change.recordedAt + ", played at " + change.playedAt);
+        ASSERT_NO_FATAL_FAILURE(StartTappadoo({}, at(change.recordedAt)));
+        ASSERT_NO_FATAL_FAILURE(RecordUntilStop(clicks));
+        const std::vector<Row> recorded = Rows();
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            Row expected = ExpectedRow(static_cast<int>(i) + 1, clicks[i]);
+            expected[1] = recorded[i][1];
+            EXPECT_EQ(recorded[i], expected) << clicks[i].where;
+        }
+        const std::string path = WorkFile(std::string("recorded-at-") + change.recordedAt + ".me");
+        ASSERT_NO_FATAL_FAILURE(SaveThroughDialog(path));
+        ASSERT_TRUE(WaitForNoWindow("QFileDialog"));
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(path).value_or("").size() > 0; }, kStateTimeoutMs));
+
+        ASSERT_NO_FATAL_FAILURE(StartTappadoo({}, at(change.playedAt)));
+        ASSERT_NO_FATAL_FAILURE(LoadThroughDialog(path));
+        ASSERT_TRUE(WaitForRowCount(static_cast<int>(clicks.size()) + 1)) << Describe();
+        EXPECT_EQ(Rows(), recorded);
+        ASSERT_NO_FATAL_FAILURE(PlayAndExpect(clicks));
     }
 }
 
