@@ -35,6 +35,20 @@ done
 start pipewire pipewire
 start wireplumber wireplumber
 start gnome-shell gnome-shell --headless --wayland --virtual-monitor "$size" --wayland-display wayland-tappadoo
+# A GNOME session runs gnome-settings-daemon's X settings part for X11 programs: it tells them the scale as
+# Xft.dpi (192 at 125 % where XWayland scales natively, and at 200 %), which Qt scales its windows by. It
+# needs XWayland's display, which the shell's log names once it is up.
+for _ in $(seq 600); do
+    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
+    authority=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1)
+    [ -n "$display" ] && [ -n "$authority" ] && break
+    sleep 0.05
+done
+if [ -n "$display" ] && [ -n "$authority" ]; then
+    DISPLAY=$display XAUTHORITY=$authority start xsettings /usr/libexec/gsd-xsettings
+else
+    echo "in-namespace.sh: no XWayland display in the shell's log; no X settings for X11 programs" >&2
+fi
 # The shell's end is the session's end.
 wait "$(cat "$dir/gnome-shell.pid")"
 echo "gnome-shell ended with status $?" >&2

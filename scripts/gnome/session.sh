@@ -97,10 +97,18 @@ overview_closed() {  # dir
 }
 
 # The shell runs, answers on its bus, has XWayland and has said that it started: before that line, mutter 51
-# gave no window input in 1 of 5 fresh sessions.
+# gave no window input in 1 of 5 fresh sessions. X11 programs started before the X settings are out would
+# miss their scale.
 shell_up() {  # dir
     [ -f "$1/gnome-shell.pid" ] && shell_answers "$1" && xwayland_ready "$1" &&
-        grep -q 'GNOME Shell started at' "$1/gnome-shell.log"
+        grep -q 'GNOME Shell started at' "$1/gnome-shell.log" && x_settings_out "$1"
+}
+
+x_settings_out() {  # dir: gnome-settings-daemon's X settings part has given XWayland's clients their Xft.dpi
+    local dir=$1 display
+    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
+    DISPLAY=$display XAUTHORITY=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1) \
+        xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft.dpi'
 }
 
 shell_answers() {  # dir
@@ -202,6 +210,7 @@ stop() {  # dir [keep]
     local dir=$1 keep=${2:-} shell_pid=""
     [ -d "$dir" ] || return 0
     [ -f "$dir/gnome-shell.pid" ] && shell_pid=$(cat "$dir/gnome-shell.pid")
+    stop_pid "$dir/xsettings.pid"
     stop_pid "$dir/gnome-shell.pid"
     stop_pid "$dir/wireplumber.pid"
     stop_pid "$dir/pipewire.pid"
