@@ -248,6 +248,26 @@ class AccessTest(SessionTestCase):
         self.remote.click(320, 330, 1)
         self.assertEqual(stranger.tell('pressed'), '0')
 
+    def test_the_question_goes_unanswered_once_no_process_of_the_program_waits_for_it(self):
+        # Two processes of one program ask; the question stays while either runs.
+        first, second = self.stranger(), self.stranger()
+        self.assertEqual(first.path, second.path)
+        self.assertEqual(first.calls(), self.EVERY_CALL_DENIED)
+        self.assertIsNotNone(gs.access_dialog(first.path), gs.shell_dialogs())
+        self.assertEqual(second.calls(), self.EVERY_CALL_DENIED)
+        first.kill()
+        pump(0.5)
+        self.assertIsNotNone(gs.access_dialog(first.path, 0), 'the question went while a process still asked')
+        second.kill()
+        self.assertTrue(pump_until(lambda: gs.access_dialog(first.path, 0) is None, 5),
+                        'the question stayed after the program ended')
+        # Nothing was answered: the program's next start is asked again.
+        again = self.stranger()
+        self.assertEqual(again.calls(), self.EVERY_CALL_DENIED)
+        again.send('access')
+        gs.answer_access_dialog(self.remote, again.path, 'Deny')
+        self.assertEqual(again.read(), 'false')
+
     def test_the_version_answers_anyone(self):
         stranger = gs.ShellClient(claim_name=False)
         self.addCleanup(stranger.close)

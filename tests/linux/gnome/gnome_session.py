@@ -358,8 +358,10 @@ class Stranger(ChildClient):
     not been asked about: a program of the same user that looks like Tappadoo by name."""
 
     def __init__(self, folder):
+        """Strangers in one folder are processes of one program."""
         self.path = os.path.join(folder, 'tappadoo')
-        shutil.copy2(os.environ['TAPPADOO_SYSTEM_PYTHON'], self.path)
+        if not os.path.exists(self.path):
+            shutil.copy2(os.environ['TAPPADOO_SYSTEM_PYTHON'], self.path)
         super().__init__(None, interpreter=self.path, script='stranger_child.py')
 
     def calls(self):

@@ -100,7 +100,8 @@ var TappadooShellService = class TappadooShellService {
         this._registrationId = 0;
         this._client = null;  // {name, path, vanishedId}: the allowed caller that captures or plays
         this._pending = new Map();  // sender -> queued calls while its executable is looked up
-        this._questions = new Map();  // path -> {dialog, waiting: RequestAccess invocations}
+        // path -> {dialog, waiting: RequestAccess invocations, askers: sender -> NameOwnerChanged subscription}
+        this._questions = new Map();
         this._indicator = null;
         this._cancellable = null;
         this._captureSourceId = 0;
@@ -121,6 +122,7 @@ var TappadooShellService = class TappadooShellService {
         this._forgetClient();
         // Unanswered questions go with the service: the program is asked again once it is back.
         for (const question of this._questions.values()) {
+            this._unfollowAskers(question);
             for (const invocation of question.waiting)
                 this._returnError(invocation, FAILED, 'The Tappadoo extension was disabled');
             try {
@@ -213,14 +215,14 @@ var TappadooShellService = class TappadooShellService {
         const answer = path === '' ? false : sessionAnswers.get(path);
         if (method === 'RequestAccess') {
             if (answer === undefined)
-                this._ask(path, invocation);
+                this._ask(path, sender, invocation);
             else
                 invocation.return_value(new GLib.Variant('(b)', [answer]));
             return;
         }
         if (answer !== true) {
             if (answer === undefined && ASKING_METHODS.has(method)) {
-                this._ask(path, null);
+                this._ask(path, sender, null);
                 this._returnError(invocation, ACCESS_DENIED,
                     `Waiting for the user's answer: may ${path} record and make clicks?`);
             } else {
@@ -246,7 +248,7 @@ var TappadooShellService = class TappadooShellService {
 
     // The shell's question to the user, one per program: its name and full path, Deny and Allow, neither of
     // them chosen beforehand, so that a stray Enter answers nothing.
-    _ask(path, invocation) {
+    _ask(path, sender, invocation) {
         let question = this._questions.get(path);
         if (!question) {
             const {ModalDialog, Dialog} = this._shell;
@@ -263,7 +265,7 @@ var TappadooShellService = class TappadooShellService {
                 {label: 'Allow', action: () => this._answer(path, true)},
             ]);
             dialog.setInitialKeyFocus(dialog.dialogLayout);
-            question = {dialog, waiting: []};
+            question = {dialog, waiting: [], askers: new Map()};
             this._questions.set(path, question);
             if (!dialog.open()) {
                 // The shell cannot show it now (another grab): asked again at the program's next call.
@@ -274,8 +276,47 @@ var TappadooShellService = class TappadooShellService {
                 return;
             }
         }
+        this._followAsker(path, question, sender);
         if (invocation)
             question.waiting.push(invocation);
+    }
+
+    // A question that no running process of the program waits for any more goes away unanswered: the user
+    // closed the program (or it ended), and its next start asks again.
+    _followAsker(path, question, sender) {
+        if (question.askers.has(sender))
+            return;
+        const id = this._connection.signal_subscribe('org.freedesktop.DBus', 'org.freedesktop.DBus',
+            'NameOwnerChanged', '/org/freedesktop/DBus', sender, Gio.DBusSignalFlags.NONE,
+            (connection, signalSender, objectPath, iface, signal, parameters) => {
+                try {
+                    const [, , newOwner] = parameters.deep_unpack();
+                    if (newOwner !== '' || this._questions.get(path) !== question)
+                        return;
+                    this._connection.signal_unsubscribe(question.askers.get(sender));
+                    question.askers.delete(sender);
+                    if (question.askers.size > 0)
+                        return;
+                    this._questions.delete(path);
+                    for (const invocation of question.waiting)
+                        this._returnError(invocation, FAILED, 'The program that asked has ended');
+                    question.dialog.close(global.get_current_time());
+                } catch (error) {
+                    logError('following the asking program', error);
+                }
+            });
+        question.askers.set(sender, id);
+    }
+
+    _unfollowAskers(question) {
+        for (const id of question.askers.values()) {
+            try {
+                this._connection.signal_unsubscribe(id);
+            } catch (error) {
+                logError('unsubscribing', error);
+            }
+        }
+        question.askers.clear();
     }
 
     _answer(path, allowed) {
@@ -284,6 +325,7 @@ var TappadooShellService = class TappadooShellService {
             if (!question)
                 return;
             this._questions.delete(path);
+            this._unfollowAskers(question);
             sessionAnswers.set(path, allowed);
             question.dialog.close(global.get_current_time());
             for (const invocation of question.waiting) {
