@@ -14,6 +14,7 @@ absolute motion is in the screen-cast stream's pixels, the monitor's; a Wayland 
 
 Environment: as program_in_gnome.py's."""
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -168,6 +169,21 @@ class ScaledGnome(unittest.TestCase):
             self.assertEqual(tuple(ui['primaryScreen'][2:]), self.stage, "XWayland's root has the shell's pixels")
         self.assertEqual([(r[2], r[3], r[4]) for r in rows[:-1]],
                          [(types[b], f'{x:5d}', f'{y:5d}') for b, x, y in clicks], rows)
+
+    def test_a_program_the_user_was_not_asked_about_lists_a_files_clicks_on_the_shells_pixels(self):
+        # A copy of the program elsewhere: the shell keeps even its monitors from it until the user answers.
+        copy = os.path.join(self.folder.name, 'tappadoo')
+        shutil.copy2(os.environ['TAPPADOO_PROGRAM'], copy)
+        w, h = self.stage
+        path = os.path.join(self.folder.name, 'list.me')
+        with open(path, 'wb') as f:
+            f.write(event_file([(0, normalised_centre(w // 4, w), normalised_centre(h // 3, h), 1_000_000),
+                                (2, 0, 0, 2_000_000)]))
+        self.program = Program(self.folder.name, '--open', path, path=copy)
+        ui = self.program.wait_for(lambda u: idle(u) and len(control(u, 'IDC_EVENT_LIST')['rows']) == 2, 20)
+        self.assertIsNotNone(ui, 'the file was not listed: ' + self.program.stderr())
+        row = control(ui, 'IDC_EVENT_LIST')['rows'][0]
+        self.assertEqual((row[3], row[4]), (f'{w // 4:5d}', f'{h // 3:5d}'), row)
 
     def test_plays_a_files_clicks_onto_the_shells_pixels(self):
         w, h = self.stage
