@@ -295,9 +295,13 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.observer.events.clear()
         # The shell may take the first click on the window just shown again: Play until it plays (its progress
         # window shows, or the first click has come already).
+        # A click on Play that the shell gave the window beneath reaches the observer: it is not played.
         first_played = lambda e: e['kind'] == 'press' and e['x'] == 220  # noqa: E731
+        play_clicks = set()
         for _ in range(3):
-            self.click_control('IDC_PLAY', self.program.snapshot())
+            ui = self.program.snapshot()
+            play_clicks.add(centre(control(ui, 'IDC_PLAY')['rect']))
+            self.click_control('IDC_PLAY', ui)
             if self.program.wait_for(recording, 3) is not None or self.observer.wait_for(first_played, 0.5):
                 break
         self.assertTrue(self.observer.wait_for(first_played, 10),
@@ -306,7 +310,9 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 900, 10))
         self.assertIsNotNone(self.program.wait_for(idle, 10))
         self.assertTrue(gs.pump_until(lambda: not gs.indicator_shown(), 3), 'the indicator stays after playing')
-        self.assertEqual([(e['button'], e['x'], e['y']) for e in self.observer.presses()], clicks)
+        played = [(e['button'], e['x'], e['y']) for e in self.observer.presses()
+                  if not (e['button'] == 1 and (e['x'], e['y']) in play_clicks)]
+        self.assertEqual(played, clicks)
         self.assertNotIn('waits', self.program.stderr(), 'asked again although allowed')
 
     def stop_and_expect_rows(self, clicks, last_x):
