@@ -24,6 +24,8 @@ unset DISPLAY WAYLAND_DISPLAY
 
 # shellcheck source=../lib/namespace-children.sh
 source "$(dirname "$0")/../lib/namespace-children.sh"
+# shellcheck source=xwayland.sh
+source "$(dirname "$0")/xwayland.sh"
 trap end_all TERM INT HUP
 
 start dbus dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="$DBUS_SESSION_BUS_ADDRESS" --nofork
@@ -39,8 +41,8 @@ start gnome-shell gnome-shell --headless --wayland --virtual-monitor "$size" --w
 # Xft.dpi (192 at 125 % where XWayland scales natively, and at 200 %), which Qt scales its windows by. It
 # needs XWayland's display, which the shell's log names once it is up.
 for _ in $(seq 600); do
-    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
-    authority=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1)
+    display=$(xwayland_display "$dir")
+    authority=$(xwayland_authority "$dir")
     [ -n "$display" ] && [ -n "$authority" ] && break
     sleep 0.05
 done

@@ -37,6 +37,8 @@ source "$here/../lib/xvfb.sh"  # running
 source "$here/../lib/ctest-sessions.sh"
 # shellcheck source=../lib/session-processes.sh
 source "$here/../lib/session-processes.sh"
+# shellcheck source=xwayland.sh
+source "$here/xwayland.sh"
 
 write_settings() {  # dir [uuid of another extension] [mutter's features, comma-separated, or "default"] [XWayland's scale]
     local config=$1/home/.config enabled="'$extension_uuid'" features=${3:-default} xwayland_scale=${4:-}
@@ -105,9 +107,7 @@ shell_up() {  # dir
 }
 
 x_settings_out() {  # dir: gnome-settings-daemon's X settings part has given XWayland's clients their Xft.dpi
-    local dir=$1 display
-    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
-    DISPLAY=$display XAUTHORITY=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1) \
+    DISPLAY=$(xwayland_display "$1") XAUTHORITY=$(xwayland_authority "$1") \
         xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft.dpi'
 }
 
@@ -117,9 +117,9 @@ shell_answers() {  # dir
 }
 
 xwayland_ready() {  # dir: mutter has written the X display's number and the X authority file
-    local dir=$1 display
-    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
-    [ -n "$display" ] && compgen -G "$dir/run/.mutter-Xwaylandauth.*" >/dev/null && [ -f "/tmp/.X${display#:}-lock" ]
+    local display
+    display=$(xwayland_display "$1")
+    [ -n "$display" ] && [ -n "$(xwayland_authority "$1")" ] && [ -f "/tmp/.X${display#:}-lock" ]
 }
 
 start() {
@@ -190,8 +190,8 @@ start() {
     fi
 
     local display authority
-    display=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$dir/gnome-shell.log" | tail -n 1)
-    authority=$(compgen -G "$dir/run/.mutter-Xwaylandauth.*" | head -n 1)
+    display=$(xwayland_display "$dir")
+    authority=$(xwayland_authority "$dir")
     cat >"$dir/env" <<ENV
 export TAPPADOO_GNOME_SESSION=$dir
 export GNOME_SHELL_PID=$(cat "$dir/gnome-shell.pid")

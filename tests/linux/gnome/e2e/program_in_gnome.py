@@ -40,6 +40,16 @@ def event_file(events):
     return ''.join(f'{t},{x},{y},{time_us}\r\n' for t, x, y, time_us in events).encode('ascii')
 
 
+def write_clicks_file(path, clicks, end_ms, width, height):
+    """(button, x, y, ms) clicks on the centres of a width x height screen's pixels, then the end marker at
+    end_ms, as the event file at `path`, which it returns."""
+    events = [(0 if b == 1 else 1, normalised_centre(x, width), normalised_centre(y, height), ms * 10_000)
+              for b, x, y, ms in clicks]
+    with open(path, 'wb') as f:
+        f.write(event_file(events + [(2, 0, 0, end_ms * 10_000)]))
+    return path
+
+
 class Program:
     """tappadoo with the test agent, in the GNOME session, its stderr in a file."""
 
@@ -330,12 +340,7 @@ class ProgramInGnomeTest(unittest.TestCase):
     def test_plays_each_click_on_its_pixel_at_its_moment(self):
         # button, x, y, ms: the first a second after the start, when the program's windows have been mapped
         clicks = [(1, 100, 200, 1000), (3, 1100, 650, 1400), (1, 300, 700, 1800)]
-        events = [(0 if b == 1 else 1, normalised_centre(x, self.width), normalised_centre(y, self.height), ms * 10_000)
-                  for b, x, y, ms in clicks]
-        events.append((2, 0, 0, 22_000_000))
-        path = os.path.join(self.folder.name, 'play.me')
-        with open(path, 'wb') as f:
-            f.write(event_file(events))
+        path = write_clicks_file(os.path.join(self.folder.name, 'play.me'), clicks, 2200, self.width, self.height)
         # Played once at start; the main window comes back once the end marker has passed.
         self.program = Program(self.folder.name, '/File', path, '/Interval', '1')
         presses = self.observer.wait_for(lambda e: e['kind'] == 'press' and e['x'] == 300, 15)
@@ -354,10 +359,8 @@ class ProgramInGnomeTest(unittest.TestCase):
         self.assertNotIn('tappadoo:', self.program.stderr(), 'the extension path says nothing')
 
     def test_repeat_then_stop_in_the_pause_plays_nothing_more(self):
-        path = os.path.join(self.folder.name, 'repeat.me')
-        with open(path, 'wb') as f:
-            f.write(event_file([(0, normalised_centre(200, self.width), normalised_centre(600, self.height),
-                                 2_000_000), (2, 0, 0, 4_000_000)]))
+        path = write_clicks_file(os.path.join(self.folder.name, 'repeat.me'), [(1, 200, 600, 200)], 400,
+                                 self.width, self.height)
         # Loaded and played once at start; then Repeat and Play.
         self.program = Program(self.folder.name, '/File', path, '/Interval', '1')
         self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 200, 15),
@@ -420,12 +423,7 @@ class ProgramInGnomeTest(unittest.TestCase):
 
     def test_killed_while_playing_nothing_more_is_played_and_no_button_stays_down(self):
         clicks = [(1, 150 + 100 * i, 250, 400 + 400 * i) for i in range(8)]
-        events = [(0, normalised_centre(x, self.width), normalised_centre(y, self.height), ms * 10_000)
-                  for _, x, y, ms in clicks]
-        events.append((2, 0, 0, 40_000_000))
-        path = os.path.join(self.folder.name, 'long.me')
-        with open(path, 'wb') as f:
-            f.write(event_file(events))
+        path = write_clicks_file(os.path.join(self.folder.name, 'long.me'), clicks, 4000, self.width, self.height)
         self.program = Program(self.folder.name, '/File', path, '/Interval', '1')
         self.assertTrue(self.observer.wait_for(lambda e: e['kind'] == 'release' and e['x'] == 250, 15),
                         'the second click did not reach the window: ' + self.program.stderr())

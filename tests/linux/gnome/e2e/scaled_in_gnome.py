@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import dbus  # noqa: E402
 import gnome_session as gs  # noqa: E402
-from program_in_gnome import Program, centre, control, event_file, idle, normalised_centre, recording  # noqa: E402
+from program_in_gnome import Program, centre, control, idle, recording, write_clicks_file  # noqa: E402
 
 LAYOUT_LOGICAL = 1
 
@@ -175,10 +175,7 @@ class ScaledGnome(unittest.TestCase):
         copy = os.path.join(self.folder.name, 'tappadoo')
         shutil.copy2(os.environ['TAPPADOO_PROGRAM'], copy)
         w, h = self.stage
-        path = os.path.join(self.folder.name, 'list.me')
-        with open(path, 'wb') as f:
-            f.write(event_file([(0, normalised_centre(w // 4, w), normalised_centre(h // 3, h), 1_000_000),
-                                (2, 0, 0, 2_000_000)]))
+        path = write_clicks_file(os.path.join(self.folder.name, 'list.me'), [(1, w // 4, h // 3, 100)], 200, w, h)
         self.program = Program(self.folder.name, '--open', path, path=copy)
         ui = self.program.wait_for(lambda u: idle(u) and len(control(u, 'IDC_EVENT_LIST')['rows']) == 2, 20)
         self.assertIsNotNone(ui, 'the file was not listed: ' + self.program.stderr())
@@ -188,12 +185,7 @@ class ScaledGnome(unittest.TestCase):
     def test_plays_a_files_clicks_onto_the_shells_pixels(self):
         w, h = self.stage
         clicks = [(1, w // 10, h // 4, 1000), (3, w - 40, h - 50, 1300)]
-        events = [(0 if b == 1 else 1, normalised_centre(x, w), normalised_centre(y, h), ms * 10_000)
-                  for b, x, y, ms in clicks]
-        events.append((2, 0, 0, 16_000_000))
-        path = os.path.join(self.folder.name, 'play.me')
-        with open(path, 'wb') as f:
-            f.write(event_file(events))
+        path = write_clicks_file(os.path.join(self.folder.name, 'play.me'), clicks, 1600, w, h)
         self.program = Program(self.folder.name, '/File', path, '/Interval', '1')
         per_stage = self.surface[0] / w, self.surface[1] / h
         last_x = (w - 40) * per_stage[0]

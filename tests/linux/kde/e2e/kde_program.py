@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', 'gnome', 'e2e'))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'gnome'))
 import kde_session as ks  # noqa: E402
 from gnome_session import Observer  # noqa: E402
-from program_in_gnome import Program, centre, control, event_file, idle, normalised_centre  # noqa: E402
+from program_in_gnome import Program, centre, control, idle, normalised_centre, write_clicks_file  # noqa: E402
 
 KDE = {'XDG_CURRENT_DESKTOP': 'KDE'}
 
@@ -81,17 +81,9 @@ class ProgramInKde(unittest.TestCase):
             self.width, self.height = ui['primaryScreen'][2:]
         return ui
 
-    def write_file(self, name, events):
-        path = os.path.join(self.folder.name, name)
-        with open(path, 'wb') as f:
-            f.write(event_file(events))
-        return path
-
     def clicks_file(self, name, clicks, end_ms):
         """(button, x, y, ms) clicks on the observer's pixels, then the end marker."""
-        events = [(0 if b == 1 else 1, normalised_centre(x, self.width), normalised_centre(y, self.height),
-                   ms * 10_000) for b, x, y, ms in clicks]
-        return self.write_file(name, events + [(2, 0, 0, end_ms * 10_000)])
+        return write_clicks_file(os.path.join(self.folder.name, name), clicks, end_ms, self.width, self.height)
 
     def click_control(self, name, ui=None):
         """Clicks one of the program's controls with the tests' own mouse. KWin keeps an active full-screen
